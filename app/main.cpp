@@ -1,0 +1,21 @@
+// cascadium: the program's main().
+#include "app/command_line.h"
+#include "app/entry.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(commandLineHelp(), stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("Cascadium v1.4.0");
+            return 0;
+        }
+    }
+    return runCascadium(joinCommandLine(argc, argv));
+}

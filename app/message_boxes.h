@@ -1,0 +1,6 @@
+// showInfoBox / showErrorBox: format into a 4096-byte buffer and show a box
+// titled "Cascadium". Error texts also go to standard error.
+#pragma once
+
+void showInfoBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void showErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,19 @@
+// The process-wide instances of ProcessValues and SystemSummary.
+#include "app/process_state.h"
+
+ProcessValues& processValues()
+{
+    static ProcessValues values;
+    return values;
+}
+
+SystemSummary& systemSummary()
+{
+    static SystemSummary summary;
+    return summary;
+}
+
+std::string summaryText(const std::string& text)
+{
+    return text.substr(0, kSummaryTextCapacity);
+}

@@ -1,0 +1,23 @@
+// mvHardwareCaps: what the OpenGL driver of the current context offers.
+#pragma once
+
+#include <string>
+
+namespace Murvane_nsp {
+
+class mvHardwareCaps {
+public:
+    int getOpenGLMajorVersion() const { return glMajor_; }
+    int getOpenGLMinorVersion() const { return glMinor_; }
+    const char* getHardwareModelStr() const { return model_.c_str(); }
+
+    // Filled from the context that is current on the calling thread.
+    void readFromCurrentContext();
+
+private:
+    int glMajor_ = 0;
+    int glMinor_ = 0;
+    std::string model_;
+};
+
+} // namespace Murvane_nsp
