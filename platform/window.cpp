@@ -1,0 +1,52 @@
+// Top-level windows on SDL2, always GL-capable.
+#include "platform/window.h"
+
+#include "platform/sdl_video.h"
+#include "platform/sdl_window.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+Window* createWindow(const WindowOptions& options)
+{
+    if (!detail::ensureVideo())
+        return nullptr;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, options.msaaSamples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, options.msaaSamples > 0 ? options.msaaSamples : 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN;
+    const int position = options.centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : 0;
+    SDL_Window* sdl = SDL_CreateWindow(options.title.c_str(), position, position, options.width, options.height, flags);
+    if (!sdl)
+        return nullptr;
+    auto* window = new Window;
+    window->sdl = sdl;
+    return window;
+}
+
+void destroyWindow(Window* window)
+{
+    if (!window)
+        return;
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+}
+
+void getClientSize(const Window* window, int& width, int& height)
+{
+    SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+}
+
+} // namespace platform
