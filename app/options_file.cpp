@@ -98,13 +98,17 @@ void readStartupOptionsElement(Reader& r, StartupOptions& o)
         o.submit_score_user_email = std::string(r.getAttributeValue("submit_score_user_email")).substr(0, kEmailCapacity);
 }
 
-// A directory, device or pipe is not an options file either.
-bool readableAsOptionsFile(const char* path)
+enum class FileState { Missing, Readable, NotAnOptionsFile };
+
+// A directory, device, pipe or oversized file is not an options file.
+FileState optionsFileState(const char* path)
 {
     struct stat info {};
-    if (stat(path, &info) != 0)
-        return true; // missing: the reader sees an empty document
-    return S_ISREG(info.st_mode) && info.st_size <= kMaxOptionsFileBytes;
+    if (stat(path, &info) != 0 || access(path, R_OK) != 0)
+        return FileState::Missing;
+    if (!S_ISREG(info.st_mode) || info.st_size > kMaxOptionsFileBytes)
+        return FileState::NotAnOptionsFile;
+    return FileState::Readable;
 }
 
 void appendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -143,10 +147,16 @@ bool readOptionsFile(StartupOptions& options, const char* path)
 {
     if (!path)
         return false;
-    if (!readableAsOptionsFile(path)) {
+    // A missing or unreadable file is an empty document.
+    switch (optionsFileState(path)) {
+    case FileState::Missing:
+        return true;
+    case FileState::NotAnOptionsFile:
         Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "Options file %s is not a regular file of at most %ld bytes; not read.",
                                                          path, static_cast<long>(kMaxOptionsFileBytes));
         return true;
+    case FileState::Readable:
+        break;
     }
     std::unique_ptr<Reader> reader(irr::io::createIrrXMLReader(path));
     if (!reader)

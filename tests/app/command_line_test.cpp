@@ -1,0 +1,128 @@
+// The switch table: substring search, value parsing and row order.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CommandLineTest : ::testing::Test {
+    StartupOptions options;
+    void SetUp() override { setDefaultOptions(options, 2); }
+};
+
+TEST_F(CommandLineTest, EmptyAndNullLinesChangeNothing)
+{
+    options.width = 1234;
+    parseCommandLine(options, "");
+    parseCommandLine(options, nullptr);
+    EXPECT_EQ(options.width, 1234);
+    EXPECT_EQ(options.display_gui, 1);
+    EXPECT_EQ(options.display_information.load(), 1);
+}
+
+TEST_F(CommandLineTest, FlagSwitches)
+{
+    parseCommandLine(options, "/version /nogui /nomenubar /noscore /xtreme_burning /log_temperature /log_score "
+                              "/add_post_processing /no_sph /single_threaded_physx /use_physx_scene_mutex "
+                              "/disable_scene_rendering /physx_gpu_several_emitters_per_fluid "
+                              "/disable_gpu_temp_spike_filter");
+    EXPECT_EQ(options.display_version, 1);
+    EXPECT_EQ(options.display_gui, 0);
+    EXPECT_EQ(options.display_menu_bar, 0);
+    EXPECT_EQ(options.display_score, 0);
+    EXPECT_EQ(options.xtreme_burning, 1);
+    EXPECT_EQ(options.log_temperature, 1);
+    EXPECT_EQ(options.log_score, 1);
+    EXPECT_EQ(options.add_post_fx, 1);
+    EXPECT_EQ(options.useSph, 0);
+    EXPECT_EQ(options.multithreaded_physx, 0);
+    EXPECT_EQ(options.physx_mutex, 1);
+    EXPECT_EQ(options.sceneRendering.load(), 0);
+    EXPECT_EQ(options.oneEmitterPerFluid, 0);
+    EXPECT_EQ(options.enable_gpu_temp_spike_filter, 0);
+}
+
+TEST_F(CommandLineTest, ValueSwitches)
+{
+    parseCommandLine(options, "/width=1024 /height=-5 /msaa=4 /run_mode=7 /contest_mode=1 /max_time=2000 "
+                              "/max_frames=9 /render_slowdown_delay=15 /top_left_osi_y_offset=40 "
+                              "/gpu_temp_spike_filter_threshold=7.5 /physx_gpu_heap_size=64");
+    EXPECT_EQ(options.width, 1024);
+    EXPECT_EQ(options.height, -5);
+    EXPECT_EQ(options.msaa, 4);
+    EXPECT_EQ(options.run_mode, 7);
+    EXPECT_EQ(options.contest_mode, 1);
+    EXPECT_EQ(options.max_time, 2000);
+    EXPECT_EQ(options.max_frames, 9);
+    EXPECT_EQ(options.render_slowdown_delay, 15);
+    EXPECT_EQ(options.top_left_osi_y_offset, 40);
+    EXPECT_FLOAT_EQ(options.gpu_temp_spike_filter_threshold, 7.5f);
+    EXPECT_EQ(options.physx_gpu_heap_size, 64);
+}
+
+struct EdgeCase {
+    const char* line;
+    int StartupOptions::*field;
+    int expected;
+};
+
+TEST_F(CommandLineTest, EdgeCases)
+{
+    const EdgeCase cases[] = {
+        { "/width=abc", &StartupOptions::width, 800 },
+        { "/width=", &StartupOptions::width, 800 },
+        { "/width=99999999999999", &StartupOptions::width, 800 },
+        { "/width= 640", &StartupOptions::width, 640 },
+        { "/num_fluid_emitters=0", &StartupOptions::num_fluid_emitters, 1 },
+        { "/num_fluid_emitters=-3", &StartupOptions::num_fluid_emitters, -3 },
+        { "/render_slowdown_delay", &StartupOptions::render_slowdown_delay, 0 },
+        { "/top_left_osi_y_offset 12", &StartupOptions::top_left_osi_y_offset, 0 },
+        { "x/width=300", &StartupOptions::width, 300 },
+        { "/width=300 /width=400", &StartupOptions::width, 300 },
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        parseCommandLine(options, c.line);
+        EXPECT_EQ(options.*c.field, c.expected) << c.line;
+    }
+}
+
+TEST_F(CommandLineTest, NoFullscreenWinsInEitherOrder)
+{
+    parseCommandLine(options, "/fullscreen /nofullscreen");
+    EXPECT_EQ(options.fullscreen, 0);
+    SetUp();
+    parseCommandLine(options, "/nofullscreen /fullscreen");
+    EXPECT_EQ(options.fullscreen, 0);
+    SetUp();
+    parseCommandLine(options, "/fullscreen");
+    EXPECT_EQ(options.fullscreen, 1);
+}
+
+TEST_F(CommandLineTest, OverlaySwitch)
+{
+    parseCommandLine(options, "/osi");
+    EXPECT_EQ(options.display_information.load(), 0);
+    parseCommandLine(options, "/osi=1");
+    EXPECT_EQ(options.display_information.load(), 1);
+    parseCommandLine(options, "/osi=0");
+    EXPECT_EQ(options.display_information.load(), 0);
+}
+
+TEST_F(CommandLineTest, SwitchInsideLongerWordMatches)
+{
+    parseCommandLine(options, "abc/noguixyz");
+    EXPECT_EQ(options.display_gui, 0);
+}
+
+TEST_F(CommandLineTest, FloatSwitches)
+{
+    parseCommandLine(options, "/physx_fluid_emitter_size=1");
+    EXPECT_FLOAT_EQ(options.physx_fluid_emitter_size, 1.0f);
+    parseCommandLine(options, "/physx_fluid_emitter_size=0.5");
+    EXPECT_FLOAT_EQ(options.physx_fluid_emitter_size, 0.0f) << "read as an integer: 0";
+    parseCommandLine(options, "/gpu_temp_spike_filter_threshold=nan /gpu_temp_spike_filter_threshold=1");
+    EXPECT_FLOAT_EQ(options.gpu_temp_spike_filter_threshold, 20.0f) << "first occurrence only, and NaN does not parse";
+}
+
+} // namespace
