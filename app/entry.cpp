@@ -81,7 +81,7 @@ int runCascadium(const std::string& commandLine)
         return 0;
     }
 
-    process.mainThreadId = std::this_thread::get_id();
+    process.mainThreadId = platform::currentThreadId();
     if (options.thread_affinity)
         platform::setCurrentThreadAffinity(1);
 

@@ -5,11 +5,10 @@
 
 #include <cstdint>
 #include <string>
-#include <thread>
 
 struct ProcessValues {
     std::string moduleDirectory; // executable's directory with its trailing '/'
-    std::thread::id mainThreadId;
+    int mainThreadId = 0; // system thread id, shown by the overlay
     int vendorId = -1;
     int deviceId = -1;
     int maxViewportWidth = 0;

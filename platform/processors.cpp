@@ -13,6 +13,11 @@ int logicalProcessorCount()
     return count > 0 ? static_cast<int>(count) : 1;
 }
 
+int currentThreadId()
+{
+    return static_cast<int>(gettid());
+}
+
 bool setCurrentThreadAffinity(std::uint64_t mask)
 {
     cpu_set_t set;
