@@ -1,0 +1,27 @@
+// Detection steps that fill a HardwareInfo from the Linux sources: the primary
+// display adapter, processor, memory and operating system, what the OpenGL
+// probe read, and the driver texts.
+#pragma once
+
+#include "sysinfo/glx_probe.h"
+#include "sysinfo/hardware_info.h"
+#include "sysinfo/system_roots.h"
+
+namespace Kestrixnm {
+
+// The boot display controller from sysfs with its ids, named from the GPU
+// tables or the PCI id database. Without one the adapter stays unfound until
+// the OpenGL probe names the renderer.
+void findPrimaryAdapter(HardwareInfo& info, const SystemRoots& roots);
+
+void detectSystem(HardwareInfo& info, const SystemRoots& roots);
+
+// Takes over what the probe read. An adapter still without a description
+// (a software renderer, or a controller no list names) is described by the
+// OpenGL renderer; an unknown vendor kind follows the OpenGL vendor.
+void applyGlProbe(HardwareInfo& info, const GlProbeResult& probe);
+
+// Kernel driver of the primary adapter and the OpenGL driver's version text.
+void readPrimaryDriverInfo(HardwareInfo& info, const SystemRoots& roots);
+
+}  // namespace Kestrixnm

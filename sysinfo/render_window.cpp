@@ -1,0 +1,53 @@
+// Detection and probe context of one RenderWindow.
+#include "sysinfo/render_window.h"
+
+#include "sysinfo/hardware_detection.h"
+
+namespace Kestrixnm {
+
+RenderWindow::RenderWindow(int sequenceNumber) : sequenceNumber_(sequenceNumber) {}
+
+RenderWindow::~RenderWindow() {
+    releaseContext();
+}
+
+bool RenderWindow::initialise(const SystemRoots& roots, std::vector<std::unique_ptr<GpuBackend>>& backends,
+                              GpuList& gpus, const GlProbeRequest& request) {
+    findPrimaryAdapter(info_, roots);
+    info_.glMajor = 1;
+    info_.glMinor = 1;
+    info_.maxViewportWidth = 1024;
+    detectSystem(info_, roots);
+    for (const auto& backend : backends) {
+        backend->detect(gpus);
+        if (backend->source() == kGpuSourceNvidia) {
+            info_.nvidiaDriverVersion = backend->driverVersion();
+        }
+    }
+
+    glMajor_ = request.glMajor;
+    glMinor_ = request.glMinor;
+    info_.colourBits = request.colourBits;
+    info_.depthBits = request.depthBits;
+    info_.stencilBits = request.stencilBits;
+    info_.samples = request.samples;
+    if (request.glMajor > 0) {
+        GlProbeRequest probe = request;
+        probe.displayName = roots.displayName;
+        GlProbeResult result;
+        info_.contextReady = context_.create(probe, result);
+        usedArbContext_ = result.usedArbContext;
+        applyGlProbe(info_, result);
+    }
+    // Linux names the kernel driver with or without a context.
+    readPrimaryDriverInfo(info_, roots);
+    return true;
+}
+
+bool RenderWindow::releaseContext() {
+    context_.release();
+    info_.contextReady = false;
+    return true;
+}
+
+}  // namespace Kestrixnm
