@@ -5,8 +5,13 @@
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
+#include <unordered_map>
 
 namespace platform {
+
+namespace {
+std::unordered_map<unsigned, Window*> gLiveWindows; // main thread only
+}
 
 Window* createWindow(const WindowOptions& options)
 {
@@ -33,6 +38,10 @@ Window* createWindow(const WindowOptions& options)
         return nullptr;
     auto* window = new Window;
     window->sdl = sdl;
+    window->id = SDL_GetWindowID(sdl);
+    window->procedure = options.procedure;
+    gLiveWindows[window->id] = window;
+    detail::dispatch(window, Message::Create, 0, 0);
     return window;
 }
 
@@ -40,6 +49,7 @@ void destroyWindow(Window* window)
 {
     if (!window)
         return;
+    gLiveWindows.erase(window->id);
     SDL_DestroyWindow(window->sdl);
     delete window;
 }
@@ -48,5 +58,47 @@ void getClientSize(const Window* window, int& width, int& height)
 {
     SDL_GL_GetDrawableSize(window->sdl, &width, &height);
 }
+
+
+void setWindowTitle(Window* window, const std::string& title)
+{
+    if (!window)
+        return;
+    const unsigned id = window->id;
+    runOnMainThread([id, title] {
+        if (Window* live = detail::findWindow(id))
+            SDL_SetWindowTitle(live->sdl, title.c_str());
+    });
+}
+
+namespace detail {
+
+Window* findWindow(unsigned id)
+{
+    const auto found = gLiveWindows.find(id);
+    return found == gLiveWindows.end() ? nullptr : found->second;
+}
+
+bool isLiveWindow(const Window* window)
+{
+    return window && findWindow(window->id) == window;
+}
+
+std::vector<Window*> liveWindows()
+{
+    std::vector<Window*> windows;
+    for (const auto& [id, window] : gLiveWindows)
+        windows.push_back(window);
+    return windows;
+}
+
+std::intptr_t dispatch(Window* window, Message message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (window->procedure)
+        return window->procedure(window, message, wParam, lParam);
+    return defaultWindowProc(window, message, wParam, lParam);
+}
+
+} // namespace detail
 
 } // namespace platform

@@ -2,11 +2,11 @@
 // thread; a GL context for a window may be made and used on another thread.
 #pragma once
 
+#include "platform/messages.h"
+
 #include <string>
 
 namespace platform {
-
-class Window;
 
 struct WindowOptions {
     std::string title;
@@ -17,6 +17,7 @@ struct WindowOptions {
     bool hidden = false;
     bool minimizable = true;
     int msaaSamples = 0; // multisample buffers for GL contexts of this window
+    WindowProc procedure = nullptr; // gets Message::Create before createWindow returns
 };
 
 // Null when the window system refuses (no display, no matching visual).
@@ -25,5 +26,8 @@ void destroyWindow(Window* window);
 
 // Size of the drawable area in pixels.
 void getClientSize(const Window* window, int& width, int& height);
+
+// Any thread (done on the main thread; dropped when the window is gone by then).
+void setWindowTitle(Window* window, const std::string& title);
 
 } // namespace platform

@@ -1,37 +1,36 @@
-// Auto-reset events: one signal releases one wait, and is kept until then.
+// The auto-reset event: one set lets one wait through.
 #include "platform/auto_reset_event.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
-using namespace std::chrono_literals;
-
-TEST(AutoResetEvent, SignalIsKeptUntilOneWaitTakesIt)
+TEST(AutoResetEvent, SetBeforeWaitIsKeptForOneWaitOnly)
 {
     platform::AutoResetEvent event;
-    event.signal();
-    event.signal(); // a second signal before a wait is not counted twice
-    EXPECT_TRUE(event.waitFor(0ms));
-    EXPECT_FALSE(event.waitFor(10ms));
+    event.set();
+    event.set(); // not counted: the event is simply set
+    EXPECT_TRUE(event.waitFor(0));
+    EXPECT_FALSE(event.waitFor(10));
 }
 
-TEST(AutoResetEvent, TokenPassesBetweenTwoThreads)
+TEST(AutoResetEvent, EachSetReleasesOneOfTwoWaiters)
 {
-    platform::AutoResetEvent go, done;
-    std::atomic<int> steps = 0;
-    std::thread worker([&] {
-        for (int i = 0; i < 1000; ++i) {
-            go.wait();
-            steps.fetch_add(1, std::memory_order_relaxed);
-            done.signal();
-        }
-    });
-    for (int i = 0; i < 1000; ++i) {
-        go.signal();
-        done.wait();
-        EXPECT_EQ(steps.load(std::memory_order_relaxed), i + 1);
-    }
-    worker.join();
+    platform::AutoResetEvent event;
+    platform::AutoResetEvent released;
+    std::atomic<int> through { 0 };
+    auto waiter = [&] {
+        event.wait();
+        through.fetch_add(1);
+        released.set();
+    };
+    std::thread first(waiter), second(waiter);
+    event.set();
+    released.wait();
+    EXPECT_EQ(through.load(), 1);
+    event.set();
+    released.wait();
+    first.join();
+    second.join();
+    EXPECT_EQ(through.load(), 2);
 }
