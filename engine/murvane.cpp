@@ -36,6 +36,8 @@ bool Murvane::startup(int minGlMajor, int minGlMinor, const char* /*configName*/
     minGlMinor_ = minGlMinor;
     gRenderer = new mvRenderer();
     started_ = true;
+    if (!createDummyRenderWindow())
+        mvTraceMgr::getInstance()->logTrace(MV_TRACE_WARNING, "Murvane: no OpenGL context without a render window (no display?).");
     mvTraceMgr::getInstance()->logTrace(MV_TRACE_INFO, "Murvane engine started (OpenGL %d.%d or later).", minGlMajor, minGlMinor);
     return true;
 }
@@ -44,6 +46,7 @@ void Murvane::shutdown(void* /*window*/)
 {
     if (!started_)
         return;
+    destroyDummyRenderWindow();
     delete gRenderer;
     gRenderer = nullptr;
     started_ = false;

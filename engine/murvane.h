@@ -2,7 +2,13 @@
 // hardware-capabilities object; shutdown() releases everything the engine made.
 #pragma once
 
+namespace platform {
+class Window;
+}
+
 namespace Murvane_nsp {
+
+class mvRenderWindow;
 
 class Murvane {
 public:
@@ -14,16 +20,36 @@ public:
     // window: the render window to release first, or null.
     void shutdown(void* window);
 
+    // Render windows (engine/render_window.cpp). createRenderWindow makes the
+    // window's GL context on the calling thread and leaves it current there;
+    // the frame-buffer format is the one the platform window was made with,
+    // the bit counts and samples are the caller's request. Null on failure.
+    mvRenderWindow* createRenderWindow(platform::Window* window, int width, int height, int colorBits, int depthBits,
+                                       int stencilBits, int msaaSamples, int glMajor, int glMinor, int doubleBuffered);
+    void destroyRenderWindow(mvRenderWindow* renderWindow);
+    // Makes the render window's context current on the calling thread and
+    // has the renderer read its capabilities; null lets go of the thread's
+    // current one (a context can be current on one thread only).
+    bool setCurrentRenderWindow(mvRenderWindow* renderWindow);
+    bool displayRenderWindow(mvRenderWindow* renderWindow);
+    bool displayCurrentRenderWindow();
+    // A hidden 1x1 render window made by startup (null without a display),
+    // for engine calls made while no real render window exists.
+    mvRenderWindow* getDummyRenderWindow();
+
     bool isStarted() const { return started_; }
     int getMinGlMajor() const { return minGlMajor_; }
     int getMinGlMinor() const { return minGlMinor_; }
 
 private:
     Murvane() = default;
+    bool createDummyRenderWindow();
+    void destroyDummyRenderWindow();
 
     bool started_ = false;
     int minGlMajor_ = 2;
     int minGlMinor_ = 0;
+    mvRenderWindow* dummyRenderWindow_ = nullptr;
 };
 
 } // namespace Murvane_nsp
