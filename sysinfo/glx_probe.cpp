@@ -3,8 +3,10 @@
 // GLEW start-up and the reads of version, vendor, extensions and limits.
 #include "sysinfo/glx_probe.h"
 
+// GLEW first: it stands in for gl.h. GLX itself comes straight from libGL,
+// since GLEW's GLX entry points are only loaded once a context is current.
 #include <GL/glew.h>
-#include <GL/glxew.h>
+#include <GL/glx.h>
 
 #include <algorithm>
 

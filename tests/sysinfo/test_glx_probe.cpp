@@ -1,0 +1,94 @@
+// The OpenGL probe against the real X display (Xvfb with Mesa in CI): with
+// no PCI display controller the OpenGL renderer becomes the primary adapter.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "sysinfo/fixture_tree.h"
+#include "sysinfo/glx_probe.h"
+#include "sysinfo/kestrix_info.h"
+
+namespace Kestrixnm {
+namespace {
+
+bool haveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+TEST(GlxProbe, ReadsTheDriverOfTheDisplay) {
+    if (!haveDisplay()) {
+        GTEST_SKIP() << "needs an X display";
+    }
+    GlxProbeContext context;
+    GlProbeResult result;
+    ASSERT_TRUE(context.create(GlProbeRequest{}, result));
+    EXPECT_TRUE(context.ready());
+    EXPECT_TRUE(result.versionRead);
+    EXPECT_GE(result.version.major, 2);
+    EXPECT_FALSE(result.renderer.empty());
+    EXPECT_FALSE(result.vendor.empty());
+    EXPECT_GT(result.glExtensionCount, 10);
+    EXPECT_GT(result.glxExtensionCount, 0);
+    EXPECT_TRUE(hasExtension(result.extensions, "GLX_ARB_create_context"));
+    EXPECT_GE(result.maxViewportWidth, 1024);
+    EXPECT_TRUE(result.flags[25]);  // OpenGL 2.0
+    EXPECT_TRUE(result.flags[24]);  // point sprites
+    for (std::size_t i = 1; i < result.msaaModes.size(); ++i) {
+        EXPECT_GT(result.msaaModes[i].samples, result.msaaModes[i - 1].samples);
+    }
+    EXPECT_EQ(result.maxSamples, result.msaaModes.empty() ? 0 : result.msaaModes.back().samples);
+    context.release();
+    EXPECT_FALSE(context.ready());
+}
+
+TEST(GlxProbe, AttributeContextForOpenGl3) {
+    if (!haveDisplay()) {
+        GTEST_SKIP() << "needs an X display";
+    }
+    GlxProbeContext context;
+    GlProbeResult result;
+    GlProbeRequest request;
+    request.glMajor = 3;
+    request.glMinor = 3;
+    request.debugContext = true;
+    ASSERT_TRUE(context.create(request, result));
+    EXPECT_TRUE(result.usedArbContext);
+    EXPECT_GE(result.version.major, 3);
+}
+
+TEST(GlxProbe, NoDisplayMakesNoContext) {
+    GlxProbeContext context;
+    GlProbeResult result;
+    GlProbeRequest request;
+    request.displayName = ":9871";
+    EXPECT_FALSE(context.create(request, result));
+    EXPECT_FALSE(context.ready());
+    EXPECT_FALSE(result.versionRead);
+}
+
+TEST(GlxProbe, SoftwareRendererIsThePrimaryAdapter) {
+    if (!haveDisplay()) {
+        GTEST_SKIP() << "needs an X display";
+    }
+    sysinfo_test::FixtureTree tree;  // no PCI display controller
+    SystemRoots roots = tree.roots();
+    roots.displayName.clear();
+    KestrixInfo* info = KestrixInfo::getInstance();
+    info->setSystemRoots(roots);
+    ASSERT_TRUE(info->initialise(0, 0, 32, 32, 2, 1, true));
+    ASSERT_TRUE(info->isGraphicsDetected());
+    EXPECT_EQ(info->getPrimaryVendorId(), -1);
+    EXPECT_EQ(info->getPrimaryDeviceId(), -1);
+    EXPECT_STREQ(info->getPrimaryDeviceIdString(), "");
+    EXPECT_GT(std::string(info->getPrimaryGpuName()).size(), 0u);
+    EXPECT_NE(std::string(info->getDriverDescription()).find(" - GL:"), std::string::npos);
+    EXPECT_GE(info->getGlMajorVersion(), 2);
+    EXPECT_TRUE(info->hasCapability(23));
+    EXPECT_FALSE(info->hasCapability(49));
+    EXPECT_EQ(info->getMsaaModeSamples(info->getMsaaModeCount()), 0);
+    EXPECT_TRUE(info->shutdown());
+}
+
+}  // namespace
+}  // namespace Kestrixnm
