@@ -1,0 +1,104 @@
+// The information library's start at program start-up and the hardware
+// summary logged from it.
+#include "app/hardware_summary.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/message_boxes.h"
+#include "app/process_state.h"
+#include "app/startup_options.h"
+#include "engine/trace_mgr.h"
+#include "sysinfo/kestrix_info.h"
+
+using Kestrixnm::KestrixInfo;
+using Murvane_nsp::mvTraceMgr;
+
+namespace {
+
+std::string formatted(const char* format, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void logGpus(KestrixInfo& info, mvTraceMgr& trace) {
+    trace.logTrace(4, "Detected graphics cards and GPUs:");
+    info.sortGpusByBusId();
+    for (uint32_t i = 0; i < info.getGpuCount(); ++i) {
+        trace.logTrace(4, "- GPU %d:  %s", static_cast<int>(i) + 1, info.getGpuName(i));
+        float temperature = 0.0f;
+        info.getGpuTemperatures(i, &temperature, nullptr, nullptr, nullptr);
+        trace.logTrace(4, "----> GPU temperature: %.3f\xB0"
+                          "C",
+                       static_cast<double>(temperature));
+        trace.logTrace(4, "----> Graphics driver: %s", info.getGpuDriverVersion(i));
+    }
+}
+
+// The AMD form names the Catalyst release where the driver reports one;
+// drivers without Catalyst texts (all of them on Linux) use the description.
+std::string driversText(const KestrixInfo& info) {
+    const std::string catalyst = info.getCatalystVersion();
+    if (info.getVendorKind() != Kestrixnm::kVendorAmd || catalyst.empty()) {
+        return info.getDriverDescription();
+    }
+    std::string text = "Catalyst ";
+    if (catalyst != "0") {
+        text += catalyst + " - ";
+    }
+    return text + info.getReleaseVersion() + " (" + info.getDriverDate() + ")";
+}
+
+void logSummary(KestrixInfo& info, const StartupOptions& options) {
+    mvTraceMgr& trace = *mvTraceMgr::getInstance();
+    trace.logTrace(4, "# of logical CPU processors: %d", options.logicalProcessorCount);
+
+    ProcessValues& process = processValues();
+    process.vendorId = info.getPrimaryVendorId();
+    process.deviceId = info.getPrimaryDeviceId();
+    process.maxViewportWidth = info.getMaxViewportWidth();
+
+    logGpus(info, trace);
+
+    SystemSummary& summary = systemSummary();
+    summary = SystemSummary{};
+    summary.gpuCount = static_cast<int>(info.getGpuCount());
+    summary.renderer = summaryText(info.getPrimaryGpuName());
+    trace.logTrace(4, "Main OpenGL renderer: %s", summary.renderer.c_str());
+    trace.logTrace(4, "OpenGL version detected: %d.%d", info.getGlMajorVersion(), info.getGlMinorVersion());
+    trace.logTrace(4, "Device ID string: %s", info.getPrimaryDeviceIdString());
+    summary.drivers = summaryText(driversText(info));
+    trace.logTrace(4, "Graphics drivers: %s", summary.drivers.c_str());
+    summary.cpu = summaryText(info.getCpuName());
+    trace.logTrace(4, "CPU: %s", summary.cpu.c_str());
+    process.cpuSpeedMhz = static_cast<int>(info.getCpuSpeedMhz());
+    summary.cpuSpeed = formatted("%d MHz", process.cpuSpeedMhz);
+    trace.logTrace(4, "CPU speed: %d MHz", process.cpuSpeedMhz);
+    summary.memory = formatted("%d MB", static_cast<int>(info.getPhysicalMemoryKb() / 1024));
+    trace.logTrace(4, "System memory: %s", summary.memory.c_str());
+    summary.os = summaryText(info.getOsName());
+    trace.logTrace(4, "OS: %s", summary.os.c_str());
+}
+
+}  // namespace
+
+bool startSystemInfo(const StartupOptions& options) {
+    KestrixInfo* info = KestrixInfo::getInstance();
+    if (!info->initialise(0, 0, 32, 32, 2, 1, true)) {
+        showErrorBox("Could not initialize Kestrix. %s startup failed. Bye!", "Cascadium");
+        return false;
+    }
+    if (!info->isGraphicsDetected()) {
+        mvTraceMgr::getInstance()->logTrace(2, "Graphics drivers detection failed.");
+        showErrorBox("Graphics drivers detection failed. Bye!");
+        info->shutdown();
+        return false;
+    }
+    logSummary(*info, options);
+    return true;
+}
+
+void shutdownSystemInfo() {
+    KestrixInfo::getInstance()->shutdown();
+}

@@ -1,0 +1,14 @@
+// Start-up of the system and GPU information library and the hardware summary
+// it gives: the process-wide ids, viewport limit and CPU clock, the
+// SystemSummary texts and their trace-log lines.
+#pragma once
+
+struct StartupOptions;
+
+// Starts the library and logs the summary. False when the program must end:
+// the failure's message has been shown (and, when the graphics driver was not
+// detected, the library has been shut down again).
+bool startSystemInfo(const StartupOptions& options);
+
+// Shuts the library down (harmless when it did not start).
+void shutdownSystemInfo();
