@@ -46,6 +46,7 @@ void Murvane::shutdown(void* /*window*/)
 {
     if (!started_)
         return;
+    destroyAllEngineObjects();
     destroyDummyRenderWindow();
     delete gRenderer;
     gRenderer = nullptr;

@@ -2,12 +2,16 @@
 // hardware-capabilities object; shutdown() releases everything the engine made.
 #pragma once
 
+#include <vector>
+
 namespace platform {
 class Window;
 }
 
 namespace Murvane_nsp {
 
+class mvHud;
+class mvMesh;
 class mvRenderWindow;
 
 class Murvane {
@@ -37,6 +41,12 @@ public:
     // for engine calls made while no real render window exists.
     mvRenderWindow* getDummyRenderWindow();
 
+    // Meshes and HUD quads (engine/murvane_meshes.cpp): owned by the engine
+    // until a scene they were added to is destroyed, or until shutdown.
+    mvMesh* createMesh(const char* name);
+    mvHud* createHud(const char* name);
+    void destroyMesh(mvMesh* mesh);
+
     bool isStarted() const { return started_; }
     int getMinGlMajor() const { return minGlMajor_; }
     int getMinGlMinor() const { return minGlMinor_; }
@@ -45,11 +55,14 @@ private:
     Murvane() = default;
     bool createDummyRenderWindow();
     void destroyDummyRenderWindow();
+    // Every scene, mesh, camera, light, material, GPU shader and texture.
+    void destroyAllEngineObjects();
 
     bool started_ = false;
     int minGlMajor_ = 2;
     int minGlMinor_ = 0;
     mvRenderWindow* dummyRenderWindow_ = nullptr;
+    std::vector<mvMesh*> meshes_;
 };
 
 } // namespace Murvane_nsp
