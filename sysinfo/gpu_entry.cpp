@@ -20,9 +20,10 @@ bool sortGpusByBusId(GpuList& gpus) {
     if (gpus.empty()) {
         return false;
     }
-    std::stable_sort(gpus.begin(), gpus.end(), [](const std::unique_ptr<GpuEntry>& a, const std::unique_ptr<GpuEntry>& b) {
-        return a->busId < b->busId;
-    });
+    std::stable_sort(gpus.begin(), gpus.end(),
+                     [](const std::unique_ptr<GpuEntry>& a, const std::unique_ptr<GpuEntry>& b) {
+                         return a->busId < b->busId;
+                     });
     return true;
 }
 

@@ -14,7 +14,7 @@ std::unique_ptr<KestrixInfo>& instanceSlot() {
     return instance;
 }
 
-// RenderWindows and list nodes draw their numbers from one counter.
+// RenderWindows are numbered from 1 across the process.
 int nextSequenceNumber() {
     static int counter = 0;
     return ++counter;
@@ -110,6 +110,10 @@ const HardwareInfo* KestrixInfo::info() const {
 
 GpuEntry* KestrixInfo::gpu(uint32_t i) const {
     return i < gpus_.size() ? gpus_[i].get() : nullptr;
+}
+
+GpuBackend* KestrixInfo::backendOf(const GpuEntry* entry) const {
+    return entry != nullptr ? backendFor(entry->source) : nullptr;
 }
 
 GpuBackend* KestrixInfo::backendFor(GpuSource source) const {
@@ -230,7 +234,7 @@ const char* KestrixInfo::getGpuDriverVersion(uint32_t i) const {
 
 bool KestrixInfo::getGpuTemperatures(uint32_t i, float* gpuTemp, float* board, float* memory, float* powerSupply) {
     GpuEntry* entry = gpu(i);
-    GpuBackend* backend = entry != nullptr ? backendFor(entry->source) : nullptr;
+    GpuBackend* backend = backendOf(entry);
     if (backend == nullptr) {
         return false;
     }
@@ -266,7 +270,7 @@ uint32_t KestrixInfo::getGpuPerfLevelCount(uint32_t i) const {
 bool KestrixInfo::getGpuPerfLevel(uint32_t i, uint32_t level, int32_t* id, float* core, float* memory, float* shader,
                                   float* voltage) {
     GpuEntry* entry = gpu(i);
-    GpuBackend* backend = entry != nullptr ? backendFor(entry->source) : nullptr;
+    GpuBackend* backend = backendOf(entry);
     if (backend == nullptr || !backend->readPerfLevels(*entry) || level >= entry->perfLevels.size()) {
         return false;
     }
@@ -282,7 +286,7 @@ bool KestrixInfo::getGpuPerfLevel(uint32_t i, uint32_t level, int32_t* id, float
 bool KestrixInfo::getGpuCurrentClocks(uint32_t i, int32_t* level, float* core, float* memory, float* shader,
                                       float* voltage) {
     GpuEntry* entry = gpu(i);
-    GpuBackend* backend = entry != nullptr ? backendFor(entry->source) : nullptr;
+    GpuBackend* backend = backendOf(entry);
     if (backend == nullptr) {
         return false;
     }
@@ -302,7 +306,7 @@ bool KestrixInfo::getGpuCurrentClocks(uint32_t i, int32_t* level, float* core, f
 
 bool KestrixInfo::getGpuFanSpeed(uint32_t i, float* percent, float* rpm) {
     GpuEntry* entry = gpu(i);
-    GpuBackend* backend = entry != nullptr ? backendFor(entry->source) : nullptr;
+    GpuBackend* backend = backendOf(entry);
     if (backend == nullptr || !backend->readFan(*entry)) {
         return false;
     }
@@ -313,7 +317,7 @@ bool KestrixInfo::getGpuFanSpeed(uint32_t i, float* percent, float* rpm) {
 
 bool KestrixInfo::getGpuUsage(uint32_t i, float* gpuUsage, float* memoryControllerUsage) {
     GpuEntry* entry = gpu(i);
-    GpuBackend* backend = entry != nullptr ? backendFor(entry->source) : nullptr;
+    GpuBackend* backend = backendOf(entry);
     if (backend == nullptr || !backend->readUsage(*entry)) {
         return false;
     }
@@ -326,7 +330,7 @@ bool KestrixInfo::getGpuUsage(uint32_t i, float* gpuUsage, float* memoryControll
 
 bool KestrixInfo::getGpuMemoryUsage(uint32_t i, uint32_t* dedicatedKb, uint32_t* availableKb, float* usagePercent) {
     GpuEntry* entry = gpu(i);
-    GpuBackend* backend = entry != nullptr ? backendFor(entry->source) : nullptr;
+    GpuBackend* backend = backendOf(entry);
     if (backend == nullptr || !backend->readMemory(*entry)) {
         return false;
     }

@@ -105,6 +105,7 @@ private:
     const HardwareInfo* info() const;
     GpuEntry* gpu(uint32_t i) const;
     GpuBackend* backendFor(GpuSource source) const;
+    GpuBackend* backendOf(const GpuEntry* entry) const;  // null for a missing GPU
 
     SystemRoots roots_;
     std::vector<std::unique_ptr<GpuBackend>> backends_;
