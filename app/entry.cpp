@@ -4,15 +4,21 @@
 #include "app/entry.h"
 
 #include "app/command_line.h"
+#include "app/demo_window.h"
 #include "app/message_boxes.h"
 #include "app/options_file.h"
 #include "app/process_state.h"
+#include "app/run_stats.h"
+#include "app/scores.h"
 #include "app/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
 #include "platform/executable_path.h"
+#include "platform/messages.h"
 #include "platform/processors.h"
+
+#include <cstdio>
 
 using Murvane_nsp::mvTraceMgr;
 using Murvane_nsp::Murvane;
@@ -46,6 +52,18 @@ bool startEngine()
         return true;
     showErrorBox("Could not startup the renderer. %s initialization failed.", kProductName);
     Murvane::getInstance()->shutdown(nullptr);
+    return false;
+}
+
+// Opens the demo window and starts the run. The start-up dialog is not part
+// of this build, so the run starts directly either way.
+bool runDemo(const StartupOptions& options)
+{
+    if (options.display_gui)
+        std::fprintf(stderr, "%s: the start-up dialog is not available in this build; starting the demo directly.\n", kProductName);
+    if (startDemo())
+        return true;
+    std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", kProductName);
     return false;
 }
 
@@ -92,6 +110,15 @@ int runCascadium(const std::string& commandLine)
     // Linux has none, so physxSystemVersion keeps its 0 ("not installed").
     deriveRunConfig(options, runConfig());
 
+    if (!runDemo(options)) {
+        shutDown();
+        return kExitStartupFailed;
+    }
+    platform::runMessageLoop();
+
+    stopDemo();
     shutDown();
+    if (runConfig().runMode == 1 && options.log_score)
+        printScores(stdout, runStats());
     return 0;
 }

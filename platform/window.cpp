@@ -81,7 +81,12 @@ Window* findWindow(unsigned id)
 
 bool isLiveWindow(const Window* window)
 {
-    return window && findWindow(window->id) == window;
+    // Compares pointers only: window may be one that was destroyed already.
+    for (const auto& [id, live] : gLiveWindows) {
+        if (live == window)
+            return true;
+    }
+    return false;
 }
 
 std::vector<Window*> liveWindows()

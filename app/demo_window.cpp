@@ -1,0 +1,277 @@
+// startDemo, stopDemo, closeDemo and the demo window's procedure.
+#include "app/demo_window.h"
+
+#include "app/message_boxes.h"
+#include "app/process_state.h"
+#include "app/render_thread.h"
+#include "app/run_stats.h"
+#include "app/startup_options.h"
+#include "engine/trace_mgr.h"
+#include "platform/auto_reset_event.h"
+#include "platform/cursor.h"
+#include "platform/display_mode.h"
+#include "platform/keys.h"
+#include "platform/window.h"
+#include "render/demo.h"
+
+#include <memory>
+#include <thread>
+
+using platform::Message;
+
+namespace {
+
+constexpr unsigned kRenderThreadWaitMs = 5000;
+
+struct RenderThread {
+    std::thread thread;
+    std::shared_ptr<platform::AutoResetEvent> ended; // set as the thread's last act
+};
+
+RenderThread gRenderThread; // main thread only
+
+// A width or height of 0 or less takes its default; neither may exceed the
+// largest viewport the driver allows (unknown while it reads 0).
+void applySizeLimits(RunConfig& config, int maxViewportWidth)
+{
+    if (config.width <= 0)
+        config.width = 640;
+    if (config.height <= 0)
+        config.height = 480;
+    if (maxViewportWidth > 0) {
+        if (config.width > maxViewportWidth)
+            config.width = maxViewportWidth;
+        if (config.height > maxViewportWidth)
+            config.height = maxViewportWidth;
+    }
+}
+
+platform::Window* createDemoWindow(const RunConfig& config, bool fullscreen)
+{
+    platform::WindowOptions options;
+    options.title = "Cascadium";
+    options.width = config.width;
+    options.height = config.height;
+    options.centered = true;
+    options.fullscreen = fullscreen;
+    options.minimizable = config.runMode != 1;
+    options.msaaSamples = config.msaaSamples;
+    options.procedure = demoWindowProc;
+    return platform::createWindow(options);
+}
+
+void measureClientArea(DemoWindowState& state, platform::Window* window)
+{
+    platform::getClientSize(window, state.clientWidth, state.clientHeight);
+}
+
+bool openFullscreenWindow(DemoWindowState& state, const RunConfig& config)
+{
+    if (!platform::changeDisplayMode(config.width, config.height, 32))
+        return false;
+    state.displayModeChanged = true;
+    platform::showCursor(false);
+    platform::Window* window = createDemoWindow(config, true);
+    if (!window)
+        return false;
+    state.window = window;
+    measureClientArea(state, window);
+    return true;
+}
+
+bool openWindowedWindow(DemoWindowState& state, const RunConfig& config)
+{
+    platform::Window* window = createDemoWindow(config, false);
+    if (!window)
+        return false;
+    state.window = window;
+    measureClientArea(state, window);
+    return true;
+}
+
+void restoreDisplay(DemoWindowState& state)
+{
+    platform::showCursor(true);
+    platform::restoreDisplayMode();
+    state.displayModeChanged = false;
+}
+
+void toggle(std::atomic<bool>& flag)
+{
+    flag = !flag;
+}
+
+void toggle(std::atomic<flag8>& flag)
+{
+    flag = flag ? 0 : 1;
+}
+
+// Keys: Escape and I in every run; the others only outside a benchmark.
+// A handled key also gets default processing; any other key returns 1.
+std::intptr_t onKeyDown(platform::Window* window, std::uintptr_t key, std::intptr_t lParam)
+{
+    StartupOptions& options = startupOptions();
+    Demo& d = demo();
+    if (key == platform::kKeyEscape) {
+        closeDemo(window);
+    } else if (key == 'I') {
+        toggle(options.display_information);
+    } else if (runConfig().runMode == 1) {
+        return 1;
+    } else {
+        switch (key) {
+        case platform::kKeyF1: toggle(d.helpShown); break;
+        case platform::kKeyF1 + 1: options.particle_type = 2; break;
+        case platform::kKeyF1 + 2: options.particle_type = 1; break;
+        case platform::kKeyF1 + 3: options.particle_type = 0; break;
+        case platform::kKeyF1 + 8: d.screenshotRequested = true; break;
+        case platform::kKeySpace: toggle(d.particlesVisible); break;
+        case 'P': toggle(d.physxPaused); break;
+        case 'T': toggle(d.temperatureGraphShown); break;
+        case 'C': toggle(options.sceneRendering); break;
+        case 'R': runStats().firstSampleTaken = false; break;
+        case 'G': toggle(options.gpuMonitoringShown); break;
+        default: return 1;
+        }
+    }
+    return platform::defaultWindowProc(window, Message::KeyDown, key, lParam);
+}
+
+} // namespace
+
+DemoWindowState& demoWindowState()
+{
+    static DemoWindowState state;
+    return state;
+}
+
+DemoDialogs& demoDialogs()
+{
+    static DemoDialogs dialogs;
+    return dialogs;
+}
+
+bool startDemo()
+{
+    DemoWindowState& state = demoWindowState();
+    RunConfig& config = runConfig();
+
+    platform::DisplayMode desktop;
+    platform::currentDisplayMode(desktop);
+    if (static_cast<unsigned>(desktop.width) < static_cast<unsigned>(config.width) ||
+        static_cast<unsigned>(desktop.height) < static_cast<unsigned>(config.height)) {
+        showErrorBox("Could not start in windowed mode:\n\rthe size of your desktop (%dx%d) is smaller than the required window "
+                     "size (%dx%d).\n\rPlease select another resolution.",
+                     desktop.width, desktop.height, config.width, config.height);
+        return false;
+    }
+
+    applySizeLimits(config, processValues().maxViewportWidth);
+
+    if (config.fullscreen) {
+        if (!openFullscreenWindow(state, config)) {
+            if (state.displayModeChanged)
+                restoreDisplay(state);
+            showErrorBox("Could not switch to fullscreen mode.\n\rPlease try another resolution.");
+            return false;
+        }
+    } else {
+        state.displayModeChanged = false;
+        if (!openWindowedWindow(state, config))
+            return false;
+    }
+
+    if (config.contestMode != 0) {
+        platform::DisplayMode mode;
+        platform::currentDisplayMode(mode);
+        state.startDisplayWidth = mode.width;
+        state.startDisplayHeight = mode.height;
+    }
+
+    gRenderThread.ended = std::make_shared<platform::AutoResetEvent>();
+    gRenderThread.thread = std::thread([ended = gRenderThread.ended] {
+        renderThreadMain();
+        ended->set();
+    });
+    return true;
+}
+
+void stopDemo()
+{
+    DemoWindowState& state = demoWindowState();
+    state.quitRequested = true;
+
+    if (gRenderThread.thread.joinable()) {
+        if (gRenderThread.ended->waitFor(kRenderThreadWaitMs)) {
+            gRenderThread.thread.join();
+        } else {
+            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "The render thread did not end within %u ms; it is left running.",
+                                                             kRenderThreadWaitMs);
+            gRenderThread.thread.detach();
+        }
+        gRenderThread.ended.reset();
+    }
+
+    if (platform::Window* window = state.window.exchange(nullptr))
+        platform::destroyWindow(window);
+
+    if (state.displayModeChanged)
+        restoreDisplay(state);
+}
+
+bool closeDemo(platform::Window*)
+{
+    stopDemo();
+    DemoDialogs& dialogs = demoDialogs();
+    if (dialogs.resultsStep)
+        dialogs.resultsStep();
+    if (dialogs.setStartButtonEnabled)
+        dialogs.setStartButtonEnabled(true);
+    else
+        platform::postQuitMessage(0);
+    return true;
+}
+
+std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    switch (message) {
+    case Message::Create:
+        if (demoDialogs().setStartButtonEnabled)
+            demoDialogs().setStartButtonEnabled(false);
+        return 0;
+    case Message::Size:
+        if (runStats().renderLoopActive && wParam == platform::kSizeMinimized && runConfig().runMode == 1) {
+            closeDemo(window);
+            return 0;
+        }
+        break;
+    case Message::Close:
+        closeDemo(window);
+        break;
+    case Message::EraseBackground:
+        if (demoWindowState().demoReady)
+            return 1;
+        break;
+    case Message::KeyDown:
+        return onKeyDown(window, wParam, lParam);
+    case Message::Char:
+        if (wParam != platform::kKeyEscape)
+            return 1;
+        closeDemo(window);
+        break;
+    case Message::Command:
+        if (wParam == kCommandAbout && demoDialogs().aboutDialog)
+            demoDialogs().aboutDialog(window);
+        else if (wParam == kCommandExit)
+            closeDemo(window);
+        break;
+    case Message::MouseMove:
+    case Message::LeftButtonDown:
+    case Message::LeftButtonUp:
+    case Message::MouseWheel:
+    case Message::RightButtonDown:
+    case Message::RightButtonUp:
+        return 1;
+    }
+    return platform::defaultWindowProc(window, message, wParam, lParam);
+}

@@ -1,0 +1,115 @@
+// The render thread: demo set-up, the run loop with its real host (frame
+// update, scene step counters, window title and close, display mode) and
+// the teardown. The keyboard state is process-wide on our platform, so the
+// thread needs no input attachment to the main thread.
+#include "app/render_thread.h"
+
+#include "app/demo_window.h"
+#include "app/frame_update.h"
+#include "app/millisecond_timer.h"
+#include "app/run_loop.h"
+#include "app/run_stats.h"
+#include "app/startup_options.h"
+#include "engine/murvane.h"
+#include "platform/cursor.h"
+#include "platform/display_mode.h"
+#include "platform/processors.h"
+#include "platform/window.h"
+#include "render/demo.h"
+
+#include <cstdio>
+
+namespace {
+
+class DemoRunHost final : public RunHost {
+public:
+    void renderFrame(float seconds) override { ::renderFrame(seconds); }
+    unsigned averageStepsPerSecond(bool reset) override { return ::averageStepsPerSecond(demo().sceneSteps, reset); }
+    unsigned averageTotalSteps() override { return ::averageTotalSteps(demo().sceneSteps); }
+    // The GPU temperature log is not part of this build: its samples read 0.
+    float temperatureSample() override { return 0.0f; }
+    void setWindowTitle(const std::string& title) override { platform::setWindowTitle(demoWindowState().window, title); }
+    void requestWindowClose() override { platform::postMessage(demoWindowState().window, platform::Message::Close); }
+    bool currentDisplaySize(int& width, int& height) override
+    {
+        platform::DisplayMode mode;
+        if (!platform::currentDisplayMode(mode))
+            return false;
+        width = mode.width;
+        height = mode.height;
+        return true;
+    }
+    bool quitRequested() override { return demoWindowState().quitRequested; }
+};
+
+void setTitle(const char* format)
+{
+    char title[128];
+    std::snprintf(title, sizeof title, format, "Cascadium");
+    platform::setWindowTitle(demoWindowState().window, title);
+}
+
+// Back to the desktop's display mode; the run is no longer a full-screen one.
+void restoreDisplayMode()
+{
+    platform::restoreDisplayMode();
+    runConfig().fullscreen = 0;
+}
+
+RunLoopSettings loopSettings()
+{
+    const RunConfig& config = runConfig();
+    const DemoWindowState& state = demoWindowState();
+    RunLoopSettings settings;
+    settings.runMode = config.runMode;
+    settings.durationMs = config.durationMs;
+    settings.fullscreen = config.fullscreen != 0;
+    settings.contestMode = config.contestMode;
+    settings.presetRun = startupOptions().presetRun != 0;
+    settings.width = config.width;
+    settings.height = config.height;
+    settings.startDisplayWidth = state.startDisplayWidth;
+    settings.startDisplayHeight = state.startDisplayHeight;
+    return settings;
+}
+
+} // namespace
+
+void renderThreadMain()
+{
+    DemoWindowState& state = demoWindowState();
+    RunStats& stats = runStats();
+    state.renderThreadId = platform::currentThreadId();
+    if (startupOptions().thread_affinity)
+        platform::setCurrentThreadAffinity(1);
+
+    stats.renderLoopActive = false;
+    if (!runConfig().fullscreen)
+        setTitle("Pelkora %s | Init in progress...");
+
+    if (!initDemo(state.window, state.clientWidth, state.clientHeight)) {
+        if (runConfig().fullscreen) {
+            platform::showCursor(true);
+            restoreDisplayMode();
+        }
+        shutdownDemo();
+        Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
+        platform::postMessage(state.window, platform::Message::Close);
+        return;
+    }
+
+    state.demoReady = true;
+    if (!runConfig().fullscreen)
+        setTitle("Pelkora %s | Running...");
+
+    DemoRunHost host;
+    MillisecondTimer timer;
+    RunLoop loop(host, stats, timer, loopSettings());
+    loop.start();
+    loop.run();
+
+    shutdownDemo();
+    // Let go of the GL context so the next run's thread (or the main thread)
+    // can make one current.
+    Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
+}

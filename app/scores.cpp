@@ -1,0 +1,46 @@
+// Scores of a benchmark and its closing log lines.
+#include "app/scores.h"
+
+#include "app/run_stats.h"
+#include "engine/trace_mgr.h"
+
+Scores computeScores(unsigned totalFrames, unsigned totalSteps, bool presetRun)
+{
+    Scores scores;
+    scores.graphics = static_cast<float>(totalFrames) * 0.1f;
+    scores.physx = static_cast<float>(totalSteps) * 0.1f;
+    const float global = presetRun ? static_cast<float>(totalFrames) : scores.physx + scores.graphics;
+    scores.global = static_cast<int>(global);
+    return scores;
+}
+
+void finishBenchmark(RunStats& s, bool presetRun)
+{
+    s.finalMaxFps = s.maxFps;
+    s.runFinished = true;
+    s.finalMinFps = s.minFps;
+    s.finalAvgFps = s.avgFps;
+
+    Murvane_nsp::mvTraceMgr* trace = Murvane_nsp::mvTraceMgr::getInstance();
+    trace->logTrace(4, "- Total number of PhysX simulations: %d", static_cast<int>(s.totalSteps));
+    trace->logTrace(4, "- Total number of GraphX frames: %d", static_cast<int>(s.totalFrames));
+    s.finalAvgSps = s.avgSps;
+    trace->logTrace(4, "- PhysX Avg SPS (Simulations Per Second): %d", s.avgSps);
+    trace->logTrace(4, "- GraphX Avg FPS (Frames Per Second): %d", s.avgFps);
+
+    const Scores scores = computeScores(s.totalFrames, s.totalSteps, presetRun);
+    s.physxScore = scores.physx;
+    s.graphicsScore = scores.graphics;
+    trace->logTrace(4, "- PhysX score: %d points", static_cast<int>(scores.physx));
+    trace->logTrace(4, "- GraphX score: %d points", static_cast<int>(scores.graphics));
+    s.globalScore = scores.global;
+    trace->logTrace(4, "- Cascadium global score: %d points", scores.global);
+}
+
+void printScores(std::FILE* out, const RunStats& s)
+{
+    std::fprintf(out, "Cascadium PhysX score: %d\n", static_cast<int>(s.physxScore));
+    std::fprintf(out, "Cascadium GraphX score: %d\n", static_cast<int>(s.graphicsScore));
+    std::fprintf(out, "Cascadium global score: %d\n", s.globalScore);
+    std::fflush(out);
+}

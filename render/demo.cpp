@@ -1,0 +1,99 @@
+// initDemo and shutdownDemo: the run's resources are made in a fixed order
+// and released in the reverse one; each step is one function.
+#include "render/demo.h"
+
+#include "app/message_boxes.h"
+#include "app/startup_options.h"
+#include "engine/murvane.h"
+#include "engine/render_window.h"
+#include "engine/renderer.h"
+
+using Murvane_nsp::Murvane;
+using Murvane_nsp::mvRenderer;
+
+namespace {
+
+bool createRenderWindow(Demo& d, platform::Window* window)
+{
+    Murvane* engine = Murvane::getInstance();
+    if (d.renderWindow) {
+        engine->destroyRenderWindow(d.renderWindow);
+        d.renderWindow = nullptr;
+    }
+    d.renderWindow = engine->createRenderWindow(window, d.width, d.height, 32, 32, 0, runConfig().msaaSamples, 2, 0, 1);
+    if (!d.renderWindow) {
+        showErrorBox("Could not create a render window. %s startup failed.", "Cascadium");
+        return false;
+    }
+    return true;
+}
+
+// Makes the window current, sets the renderer up for it and shows one black
+// frame at once.
+void showBlackFrame(Demo& d)
+{
+    Murvane::getInstance()->setCurrentRenderWindow(d.renderWindow);
+    mvRenderer* renderer = mvRenderer::getInstance();
+    renderer->initialiseForWindow();
+    renderer->setViewport(0, 0, d.width, d.height);
+    renderer->setClearDepth(1.0f);
+    renderer->clearDepthBuffer();
+    renderer->setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    renderer->clearColorBuffer();
+    Murvane::getInstance()->displayRenderWindow(d.renderWindow);
+}
+
+// Leaves the renderer on the dummy render window, so engine calls made
+// after the run still find a context and capabilities.
+void releaseRenderWindow(Demo& d)
+{
+    if (!d.renderWindow)
+        return;
+    Murvane* engine = Murvane::getInstance();
+    mvRenderer::getInstance()->releaseWindowResources();
+    engine->destroyRenderWindow(d.renderWindow);
+    engine->setCurrentRenderWindow(engine->getDummyRenderWindow());
+    d.renderWindow = nullptr;
+}
+
+} // namespace
+
+void Demo::reset(int clientWidth, int clientHeight)
+{
+    width = clientWidth;
+    height = clientHeight;
+    sceneTime = 0.0f;
+    for (auto& flag : inputFlags)
+        flag = 0;
+    particlesVisible = true;
+    helpShown = false;
+    temperatureGraphShown = true;
+    physxPaused = false;
+    hardwareCrash = false;
+    screenshotRequested = false;
+    sceneSteps.clear();
+}
+
+Demo& demo()
+{
+    static Demo instance;
+    return instance;
+}
+
+bool initDemo(platform::Window* window, int width, int height)
+{
+    Demo& d = demo();
+    d.reset(width, height);
+    if (!createRenderWindow(d, window))
+        return false;
+    showBlackFrame(d);
+    d.inputFlags[kInputDemoRunning] = 1;
+    return true;
+}
+
+void shutdownDemo()
+{
+    Demo& d = demo();
+    d.inputFlags[kInputDemoRunning] = 0;
+    releaseRenderWindow(d);
+}

@@ -1,0 +1,53 @@
+// Demo: the demo object of a run. It holds every resource of one run; the
+// render thread builds it with initDemo and releases it with shutdownDemo.
+// The flags the demo window's keys flip on the main thread are atomics.
+#pragma once
+
+#include "app/step_averages.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace platform {
+class Window;
+}
+namespace Murvane_nsp {
+class mvRenderWindow;
+}
+
+// inputFlags indices
+inline constexpr int kInputDemoRunning = 0; // set last by initDemo, cleared first by shutdownDemo
+
+struct Demo {
+    Murvane_nsp::mvRenderWindow* renderWindow = nullptr;
+    int width = 0;  // client size the run draws at
+    int height = 0;
+    float sceneTime = 0.0f; // seconds of frame time since initDemo
+
+    std::array<std::atomic<int>, 12> inputFlags {};
+
+    // Run toggles, reset by every run.
+    std::atomic<bool> particlesVisible { true };
+    std::atomic<bool> helpShown { false };
+    std::atomic<bool> temperatureGraphShown { true };
+    std::atomic<bool> physxPaused { false };
+    std::atomic<bool> hardwareCrash { false };
+    std::atomic<bool> screenshotRequested { false };
+
+    // Step counters of the physics scenes (null where a scene could not be made).
+    std::vector<SceneStepCounters*> sceneSteps;
+
+    // Every member back to its run-start value, except the render window,
+    // which initDemo releases itself.
+    void reset(int clientWidth, int clientHeight);
+};
+
+// The process-wide demo object.
+Demo& demo();
+
+// Render thread. Builds the run's resources for the window's client area;
+// false when the run cannot start (the reason was shown in an error box).
+bool initDemo(platform::Window* window, int width, int height);
+// Render thread. Releases what initDemo made, also after a failed initDemo.
+void shutdownDemo();
