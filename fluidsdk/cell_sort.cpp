@@ -1,0 +1,146 @@
+// Cell keys, least-significant-digit radix sort of the keys with the particle order, gather of the
+// particle state into sorted order, and the row and chunk tables.
+#include "fluidsdk/cell_sort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace fluidsdk {
+
+namespace {
+
+constexpr unsigned kDigitBits = 11;
+constexpr std::uint32_t kDigits = 1u << kDigitBits;
+// Coordinates are clamped so every relative coordinate fits its bit field.
+constexpr float kCellLimit = 1 << 18;
+constexpr float kQuantLimit = 1 << 22;
+
+unsigned bitsFor(std::uint64_t maxValue) {
+    unsigned bits = 1;
+    while (bits < 64 && (maxValue >> bits) != 0) ++bits;
+    return bits;
+}
+
+std::int64_t cellOf(float v, float inverse, float limit) {
+    return static_cast<std::int64_t>(std::floor(std::clamp(v * inverse, -limit, limit)));
+}
+
+void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits) {
+    std::uint64_t* keys = s.keys.data();
+    std::uint64_t* keysOut = s.keysScratch.data();
+    std::uint32_t* order = s.order.data();
+    std::uint32_t* orderOut = s.orderScratch.data();
+    std::uint32_t counts[kDigits];
+    for (unsigned shift = 0; shift < totalBits; shift += kDigitBits) {
+        std::memset(counts, 0, sizeof counts);
+        for (std::size_t i = 0; i < n; ++i) ++counts[(keys[i] >> shift) & (kDigits - 1)];
+        if (counts[(keys[0] >> shift) & (kDigits - 1)] == n) continue;   // one digit: already ordered
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : counts) {
+            const std::uint32_t c0 = c;
+            c = sum;
+            sum += c0;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t slot = counts[(keys[i] >> shift) & (kDigits - 1)]++;
+            keysOut[slot] = keys[i];
+            orderOut[slot] = order[i];
+        }
+        std::swap(keys, keysOut);
+        std::swap(order, orderOut);
+    }
+    // Results must end up in keys/order.
+    if (keys != s.keys.data()) {
+        std::memcpy(s.keys.data(), keys, n * sizeof *keys);
+        std::memcpy(s.order.data(), order, n * sizeof *order);
+    }
+}
+
+template <typename T>
+void gather(const AlignedArray<T>& from, AlignedArray<T>& to, const std::uint32_t* order, std::size_t n) {
+    const T* src = from.data();
+    T* dst = to.data();
+    for (std::size_t i = 0; i < n; ++i) dst[i] = src[order[i]];
+}
+
+}  // namespace
+
+CellLayout sortByCell(ParticleStore& store, float cellSize) {
+    CellLayout layout;
+    layout.cellSize = cellSize;
+    const std::size_t n = store.count;
+    if (n == 0) return layout;
+    const ParticleState& s = store.state;
+    const float inverseCell = 1.0f / cellSize;
+    const float inverseQuant = kQuantPerCell / cellSize;
+
+    std::int64_t minZ = INT64_MAX, maxZ = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN, minX = INT64_MAX,
+                 maxX = INT64_MIN;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t cz = cellOf(s.z[i], inverseCell, kCellLimit);
+        const std::int64_t cy = cellOf(s.y[i], inverseCell, kCellLimit);
+        const std::int64_t qx = cellOf(s.x[i], inverseQuant, kQuantLimit);
+        minZ = std::min(minZ, cz);
+        maxZ = std::max(maxZ, cz);
+        minY = std::min(minY, cy);
+        maxY = std::max(maxY, cy);
+        minX = std::min(minX, qx);
+        maxX = std::max(maxX, qx);
+    }
+    // Row coordinates start at 1 and leave one spare value above, so a neighbour row one cell
+    // beyond the occupied range still has a key of its own.
+    layout.baseCellZ = minZ - 1;
+    layout.baseCellY = minY - 1;
+    layout.baseQuantX = minX;
+    const unsigned bitsZ = bitsFor(static_cast<std::uint64_t>(maxZ - minZ + 2));
+    layout.bitsY = bitsFor(static_cast<std::uint64_t>(maxY - minY + 2));
+    const unsigned bitsX = bitsFor(static_cast<std::uint64_t>(maxX - minX));
+    const unsigned shiftRow = bitsX;
+
+    std::uint64_t* keys = store.keys.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t rz = static_cast<std::uint64_t>(cellOf(s.z[i], inverseCell, kCellLimit) - layout.baseCellZ);
+        const std::uint64_t ry = static_cast<std::uint64_t>(cellOf(s.y[i], inverseCell, kCellLimit) - layout.baseCellY);
+        const std::uint64_t qx = static_cast<std::uint64_t>(cellOf(s.x[i], inverseQuant, kQuantLimit) - minX);
+        keys[i] = (rowKeyOf(rz, ry, layout.bitsY) << shiftRow) | qx;
+        store.order[i] = static_cast<std::uint32_t>(i);
+    }
+    radixSort(store, n, bitsZ + layout.bitsY + bitsX);
+
+    const std::uint32_t* order = store.order.data();
+    gather(s.x, store.reordered.x, order, n);
+    gather(s.y, store.reordered.y, order, n);
+    gather(s.z, store.reordered.z, order, n);
+    gather(s.vx, store.reordered.vx, order, n);
+    gather(s.vy, store.reordered.vy, order, n);
+    gather(s.vz, store.reordered.vz, order, n);
+    gather(s.life, store.reordered.life, order, n);
+    gather(s.id, store.reordered.id, order, n);
+    std::swap(store.state, store.reordered);
+
+    // Rows and chunks of about kChunkParticles particles that end on row boundaries.
+    const std::uint64_t quantMask = (std::uint64_t{1} << bitsX) - 1;
+    std::size_t rows = 0, chunks = 0, chunkStart = 0;
+    std::uint64_t previous = ~std::uint64_t{0};
+    for (std::size_t i = 0; i < n; ++i) {
+        store.quantX[i] = static_cast<std::int32_t>(keys[i] & quantMask);
+        const std::uint64_t row = keys[i] >> shiftRow;
+        if (row == previous) continue;
+        if (i - chunkStart >= kChunkParticles || rows == 0) {
+            store.chunkRow[chunks++] = static_cast<std::uint32_t>(rows);
+            chunkStart = i;
+        }
+        store.rowStart[rows] = static_cast<std::uint32_t>(i);
+        store.rowKey[rows] = row;
+        ++rows;
+        previous = row;
+    }
+    store.rowStart[rows] = static_cast<std::uint32_t>(n);
+    store.chunkRow[chunks] = static_cast<std::uint32_t>(rows);
+    layout.rowCount = rows;
+    layout.chunkCount = chunks;
+    return layout;
+}
+
+}  // namespace fluidsdk

@@ -1,0 +1,36 @@
+// Orders a fluid's particles by cell every step. Cells have the kernel radius as edge; keys are
+// (z cell, y cell, finely quantised x), so a row of cells along x is one contiguous run sorted by
+// x, and the rows of one z layer follow each other by y. Keys are made relative to the occupied
+// range only: the domain is open and no grid is ever allocated over it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fluidsdk/particle_store.h"
+
+namespace fluidsdk {
+
+// Quantisation steps of x per cell edge.
+inline constexpr int kQuantPerCell = 16;
+
+struct CellLayout {
+    float cellSize = 0;
+    std::int64_t baseCellZ = 0;   // absolute cell of relative row coordinate 1
+    std::int64_t baseCellY = 0;
+    std::int64_t baseQuantX = 0;  // absolute quantised x of relative 0
+    unsigned bitsY = 0;           // bits of the relative y cell in a row key
+    std::size_t rowCount = 0;
+    std::size_t chunkCount = 0;   // rows are split into chunks of about kChunkParticles
+};
+
+inline constexpr std::size_t kChunkParticles = 512;
+
+// Sorts store.state by key (gathering into store.reordered and swapping), fills quantX, rowStart,
+// rowKey and chunkRow. Positions must be finite.
+CellLayout sortByCell(ParticleStore& store, float cellSize);
+
+// Row key of relative cell coordinates.
+inline std::uint64_t rowKeyOf(std::uint64_t relZ, std::uint64_t relY, unsigned bitsY) { return (relZ << bitsY) | relY; }
+
+}  // namespace fluidsdk

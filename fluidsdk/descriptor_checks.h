@@ -1,0 +1,23 @@
+// Validation of every descriptor before anything is created: sizes, counts and spacings must be
+// positive, every value finite, every rotation a rotation, every kind known. A refused
+// descriptor leaves the scene untouched and says why.
+#pragma once
+
+#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/error_report.h"
+
+namespace fluidsdk {
+
+bool isFinite(NxReal v);
+bool isFinite(const NxVec3& v);
+bool isRigidPose(const NxMat34& pose);
+
+bool checkSdkDesc(const NxPhysicsSDKDesc& desc, const ErrorReport& report);
+bool checkSceneDesc(const NxSceneDesc& desc, const ErrorReport& report);
+bool checkMaterialDesc(const NxMaterialDesc& desc, const ErrorReport& report);
+bool checkActorDesc(const NxActorDesc& desc, const ErrorReport& report);
+bool checkCompartmentDesc(const NxCompartmentDesc& desc, const ErrorReport& report);
+bool checkFluidDesc(const NxFluidDesc& desc, const ErrorReport& report);
+bool checkEmitterDesc(const NxFluidEmitterDesc& desc, const ErrorReport& report);
+
+}  // namespace fluidsdk

@@ -1,0 +1,33 @@
+// The physical and derived constants of one fluid: lengths from the rest spacing, the particle
+// mass that gives a lattice at rest spacing the rest density, and the SPH kernel factors.
+#pragma once
+
+#include "fluidsdk/NxPhysics.h"
+
+namespace fluidsdk {
+
+struct FluidParameters {
+    float spacing = 0;            // s = 1 / restParticlesPerMeter
+    float kernelRadius = 0;       // h
+    float motionLimit = 0;        // largest move per step
+    float collisionDistance = 0;  // kept from every shape
+    float packetEdge = 0;
+    float restDensity = 0;
+    float particleMass = 0;
+    float stiffness = 0;
+    float viscosity = 0;
+    float surfaceTension = 0;
+    float damping = 0;
+    float restitutionStatic = 0, frictionStatic = 0, restitutionDynamic = 0, frictionDynamic = 0;
+    bool particleInteraction = true;
+
+    float poly6 = 0;              // 315 / (64 pi h^9)
+    float spikyGradient = 0;      // 45 / (pi h^6), magnitude
+    float viscosityLaplacian = 0; // 45 / (pi h^6)
+    float poly6Gradient = 0;      // -945 / (32 pi h^9)
+    float surfaceThreshold = 0;   // colour-field gradient below which no surface tension acts
+};
+
+FluidParameters deriveFluidParameters(const NxFluidDesc& desc);
+
+}  // namespace fluidsdk

@@ -1,0 +1,171 @@
+// Swept particle collision against planes, spheres and boxes.
+#include "fluidsdk/particle_collision.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fluidsdk {
+
+namespace {
+
+// Two rounds let a push out of one shape be corrected by the next; planes come last in each, so
+// the ground always has the final word.
+constexpr int kRounds = 2;
+
+void respond(const CollisionShape& s, const CollisionResponse& response, const NxVec3& point, const NxVec3& n, NxVec3& v) {
+    const NxVec3 bodyVelocity =
+        s.dynamic ? s.linearVelocity + s.angularVelocity.cross(point - s.bodyCentre) : NxVec3{0, 0, 0};
+    NxVec3 relative = v - bodyVelocity;
+    const float vn = relative.dot(n);
+    if (vn >= 0) return;
+    const float restitution = s.dynamic ? response.restitutionDynamic : response.restitutionStatic;
+    const float friction = s.dynamic ? response.frictionDynamic : response.frictionStatic;
+    const NxVec3 normalPart = n * vn;
+    relative = (relative - normalPart) * (1.0f - friction) - normalPart * restitution;
+    v = bodyVelocity + relative;
+}
+
+bool resolvePlane(const CollisionShape& s, float distance, NxVec3& p1, NxVec3& n) {
+    const float gap = s.planeNormal.dot(p1) - s.planeD;
+    if (gap >= distance) return false;
+    p1 += s.planeNormal * (distance - gap);
+    n = s.planeNormal;
+    return true;
+}
+
+bool resolveSphere(const CollisionShape& s, float distance, const NxVec3& p0, NxVec3& p1, NxVec3& n) {
+    const float radius = s.radius + distance;
+    const NxVec3 c = s.pose.t;
+    const NxVec3 f = p0 - c;
+    const NxVec3 g = p1 - c;
+    const float c0 = f.dot(f) - radius * radius;
+    if (c0 < 0) {
+        // Started inside: out along the radius through the end point.
+        const float len2 = g.dot(g);
+        if (len2 >= radius * radius) return false;
+        const float len = std::sqrt(len2);
+        n = len > 1e-12f ? g * (1.0f / len) : (f.dot(f) > 1e-24f ? f * (1.0f / std::sqrt(f.dot(f))) : NxVec3{0, 1, 0});
+        p1 = c + n * radius;
+        return true;
+    }
+    const NxVec3 d = p1 - p0;
+    const float a = d.dot(d);
+    const float b = f.dot(d);
+    if (a <= 0 || b >= 0) return false;
+    const float disc = b * b - a * c0;
+    if (disc < 0) return false;
+    const float t = (-b - std::sqrt(disc)) / a;
+    if (t > 1) return false;
+    const NxVec3 q = p0 + d * std::max(t, 0.0f);
+    n = (q - c) * (1.0f / radius);
+    p1 = q;
+    return true;
+}
+
+bool resolveBox(const CollisionShape& s, float distance, const NxVec3& p0, NxVec3& p1, NxVec3& n) {
+    const NxVec3 e = s.halfExtents + NxVec3{distance, distance, distance};
+    const NxVec3 l0 = s.inverseRotation * (p0 - s.pose.t);
+    const NxVec3 l1 = s.inverseRotation * (p1 - s.pose.t);
+    const float a0[3] = {l0.x, l0.y, l0.z}, a1[3] = {l1.x, l1.y, l1.z}, ext[3] = {e.x, e.y, e.z};
+    const auto inside = [&](const float* p) {
+        return std::fabs(p[0]) < ext[0] && std::fabs(p[1]) < ext[1] && std::fabs(p[2]) < ext[2];
+    };
+    float q[3] = {a1[0], a1[1], a1[2]};
+    float local[3] = {0, 0, 0};
+    if (inside(a0)) {
+        if (!inside(a1)) return false;
+        // Started inside: out through the nearest face.
+        int axis = 0;
+        float best = ext[0] - std::fabs(a1[0]);
+        for (int i = 1; i < 3; ++i) {
+            const float gap = ext[i] - std::fabs(a1[i]);
+            if (gap < best) best = gap, axis = i;
+        }
+        const float side = a1[axis] < 0 ? -1.0f : 1.0f;
+        q[axis] = side * ext[axis];
+        local[axis] = side;
+    } else {
+        float enter = 0, leave = 1;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            const float d = a1[i] - a0[i];
+            if (std::fabs(d) < 1e-20f) {
+                if (std::fabs(a0[i]) >= ext[i]) return false;
+                continue;
+            }
+            float t0 = (-ext[i] - a0[i]) / d, t1 = (ext[i] - a0[i]) / d;
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) enter = t0, axis = i;
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (axis < 0) return false;
+        for (int i = 0; i < 3; ++i) q[i] = a0[i] + (a1[i] - a0[i]) * enter;
+        const float side = a0[axis] < 0 ? -1.0f : 1.0f;
+        q[axis] = side * ext[axis];
+        local[axis] = side;
+    }
+    p1 = s.pose * NxVec3{q[0], q[1], q[2]};
+    n = s.pose.M * NxVec3{local[0], local[1], local[2]};
+    return true;
+}
+
+}  // namespace
+
+void gatherCollisionShapes(const std::vector<std::unique_ptr<Actor>>& actors, std::vector<CollisionShape>& shapes) {
+    shapes.clear();
+    // Planes after the bounded shapes (see kRounds).
+    for (int planes = 0; planes < 2; ++planes) {
+        for (const auto& actor : actors) {
+            for (NxU32 i = 0; i < actor->getNbShapes(); ++i) {
+                const Shape& shape = actor->shape(i);
+                if ((shape.getType() == NX_SHAPE_PLANE) != (planes == 1)) continue;
+                CollisionShape c{};
+                c.type = shape.getType();
+                c.dynamic = actor->isDynamic();
+                c.pose = shape.getGlobalPose();
+                c.inverseRotation = c.pose.M.transposed();
+                const ShapeGeometry& g = shape.geometry();
+                c.planeNormal = c.pose.M * g.planeNormal;
+                c.planeD = g.planeD + c.planeNormal.dot(c.pose.t);
+                c.radius = g.radius;
+                c.halfExtents = g.halfExtents;
+                c.reach = shape.boundingRadius();
+                c.linearVelocity = actor->body().linearVelocity;
+                c.angularVelocity = actor->body().angularVelocity;
+                c.bodyCentre = actor->getGlobalPosition();
+                shapes.push_back(c);
+            }
+        }
+    }
+}
+
+std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCount, const CollisionResponse& response,
+                              const NxVec3& p0, NxVec3& p1, NxVec3& v, NxVec3& normal) {
+    std::uint32_t flags = 0;
+    const float moved = (p1 - p0).magnitude();
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t k = 0; k < shapeCount; ++k) {
+            const CollisionShape& s = shapes[k];
+            NxVec3 n;
+            bool hit;
+            if (s.type == NX_SHAPE_PLANE) {
+                hit = resolvePlane(s, response.distance, p1, n);
+            } else {
+                const NxVec3 delta = p1 - s.pose.t;
+                const float reach = s.reach + response.distance + moved;
+                if (delta.dot(delta) > reach * reach) continue;
+                hit = s.type == NX_SHAPE_SPHERE ? resolveSphere(s, response.distance, p0, p1, n)
+                                                : resolveBox(s, response.distance, p0, p1, n);
+            }
+            if (!hit) continue;
+            respond(s, response, p1, n, v);
+            normal = n;
+            flags |= s.dynamic ? NX_FP_COLLISION_WITH_DYNAMIC : NX_FP_COLLISION_WITH_STATIC;
+        }
+        if (!flags) break;
+    }
+    return flags;
+}
+
+}  // namespace fluidsdk

@@ -1,0 +1,42 @@
+// Particles against shapes. Each particle's move from p0 to p1 is swept against every shape grown
+// by the collision distance, so no speed carries it through; a particle that starts inside (a
+// moving body, an emitter buried in its carrier) is pushed out to the nearest surface. Velocity
+// relative to the shape loses its normal part to restitution and its tangential part to friction.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/actor.h"
+
+namespace fluidsdk {
+
+struct CollisionShape {
+    NxShapeType type;
+    bool dynamic;              // belongs to an actor with a body (dynamic or kinematic)
+    NxMat34 pose;              // shape to world
+    NxMat33 inverseRotation;   // world to shape
+    NxVec3 planeNormal;        // world plane n.x = d
+    float planeD;
+    float radius;
+    NxVec3 halfExtents;
+    float reach;               // bounding radius around pose.t
+    NxVec3 linearVelocity, angularVelocity, bodyCentre;
+};
+
+struct CollisionResponse {
+    float distance;
+    float restitutionStatic, frictionStatic, restitutionDynamic, frictionDynamic;
+};
+
+// Refills shapes (kept between steps) with every shape of the actors at their current poses.
+void gatherCollisionShapes(const std::vector<std::unique_ptr<Actor>>& actors, std::vector<CollisionShape>& shapes);
+
+// Resolves one particle's move; p1 and v are updated. Returns NX_FP_COLLISION_* flags and the
+// normal of the last contact.
+std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCount, const CollisionResponse& response,
+                              const NxVec3& p0, NxVec3& p1, NxVec3& v, NxVec3& normal);
+
+}  // namespace fluidsdk

@@ -1,0 +1,64 @@
+// Per-fluid particle storage, structure of arrays, made once at maxParticles. The state arrays
+// come in two sets so that reordering by cell is a gather from one set into the other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fluidsdk/aligned_array.h"
+
+namespace fluidsdk {
+
+// Rows of the cell grid a particle may have neighbours in: 3 x 3 in (y, z).
+inline constexpr int kNeighbourRows = 9;
+
+struct ParticleState {
+    explicit ParticleState(std::size_t capacity);
+    AlignedArray<float> x, y, z, vx, vy, vz;
+    AlignedArray<double> life;      // remaining seconds; +infinity lives forever
+    AlignedArray<std::uint32_t> id;
+    std::size_t bytes() const;
+};
+
+class ParticleStore {
+public:
+    explicit ParticleStore(std::size_t capacity);
+    std::size_t capacity() const { return capacity_; }
+    std::size_t bytes() const;
+
+    std::size_t count = 0;
+    ParticleState state;
+    ParticleState reordered;        // gather target while sorting, then swapped with state
+
+    // Results of one step's passes, indexed like state.
+    AlignedArray<float> density, pressureOverDensity, inverseDensity;
+    AlignedArray<float> ax, ay, az;
+    AlignedArray<std::uint16_t> neighbours;
+    AlignedArray<std::uint32_t> collisionFlags;
+    AlignedArray<float> normalX, normalY, normalZ;
+
+    // Cell sort: keys and the order that sorts them, rows of cells, quantised x per particle and
+    // the neighbour windows found by the density pass and reused by the force pass.
+    AlignedArray<std::uint64_t> keys, keysScratch;
+    AlignedArray<std::uint32_t> order, orderScratch;
+    AlignedArray<std::int32_t> quantX;
+    AlignedArray<std::uint32_t> rowStart;
+    AlignedArray<std::uint64_t> rowKey;
+    AlignedArray<std::uint32_t> chunkRow;
+    AlignedArray<std::uint32_t> windows;    // kNeighbourRows (begin, end) pairs per particle
+
+    // Particle ids not in use, popped from the top.
+    AlignedArray<std::uint32_t> freeIds;
+    std::size_t freeIdCount = 0;
+
+    // Removes particles whose life is used up after aging by dt; order of the rest is kept.
+    // Returns how many were removed.
+    std::size_t ageAndRemove(double dt);
+    // Appends a particle when there is room; false when full.
+    bool append(float px, float py, float pz, float pvx, float pvy, float pvz, double lifetime);
+
+private:
+    std::size_t capacity_;
+};
+
+}  // namespace fluidsdk

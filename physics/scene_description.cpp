@@ -1,0 +1,158 @@
+// Builds the demo's physics scenes from their description.
+#include "physics/scene_description.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+NxActor* addActor(NxScene& scene, NxShapeDesc& shape, const NxVec3& position, const NxBodyDesc* body, float density) {
+    NxActorDesc actor;
+    actor.shapes.pushBack(&shape);
+    actor.globalPose.t = position;
+    actor.body = body;
+    actor.density = density;
+    return scene.createActor(actor);
+}
+
+NxActor* addBox(NxScene& scene, const DemoBox& box) {
+    NxBoxShapeDesc shape;
+    shape.dimensions = box.size * 0.5f;
+    const NxBodyDesc body;
+    NxActor* actor = addActor(scene, shape, box.position, box.density > 0 ? &body : nullptr, box.density);
+    if (actor && box.kinematic) actor->raiseBodyFlag(NX_BF_KINEMATIC);
+    return actor;
+}
+
+}  // namespace
+
+DemoSceneDescription defaultDemoScene(unsigned index, unsigned sceneCount) {
+    DemoSceneDescription description;
+    description.emitterAngles.push_back(static_cast<float>(index) * (360.0f / static_cast<float>(sceneCount)) * kPi / 180.0f);
+    return description;
+}
+
+NxSceneDesc demoSceneDesc(const DemoSceneDescription& description, NxU32 flags) {
+    NxSceneDesc desc;
+    desc.gravity = description.gravity;
+    desc.flags = flags;
+    desc.simType = NX_SIMULATION_SW;
+    return desc;
+}
+
+NxMaterialDesc demoMaterialDesc() {
+    NxMaterialDesc material;
+    material.dynamicFriction = 0.2f;
+    material.staticFriction = 0.2f;
+    material.restitution = 0.5f;
+    material.frictionCombineMode = NX_CM_AVERAGE;
+    material.restitutionCombineMode = NX_CM_AVERAGE;
+    return material;
+}
+
+NxCompartmentDesc demoFluidCompartmentDesc() {
+    NxCompartmentDesc desc;
+    desc.type = NX_SCT_FLUID;
+    desc.deviceCode = NX_DC_CPU;
+    desc.gridHashCellSize = 100.0f;
+    desc.gridHashTablePower = 8;
+    desc.flags = 8;
+    desc.threadMask = 0;
+    desc.timeScale = 1.0f;
+    return desc;
+}
+
+NxFluidDesc demoFluidDesc(const DemoFluidValues& values) {
+    NxFluidDesc desc;
+    desc.maxParticles = values.maxParticles;
+    desc.restParticlesPerMeter = values.restParticlesPerMeter;
+    desc.restDensity = values.restDensity;
+    desc.kernelRadiusMultiplier = values.kernelRadiusMultiplier;
+    desc.motionLimitMultiplier = values.motionLimitMultiplier;
+    desc.collisionDistanceMultiplier = values.collisionDistanceMultiplier;
+    desc.packetSizeMultiplier = values.packetSizeMultiplier;
+    desc.stiffness = values.stiffness;
+    desc.viscosity = values.viscosity;
+    desc.surfaceTension = values.surfaceTension;
+    desc.damping = values.damping;
+    desc.restitutionForStaticShapes = values.restitutionForStaticShapes;
+    desc.dynamicFrictionForStaticShapes = values.dynamicFrictionForStaticShapes;
+    desc.restitutionForDynamicShapes = values.restitutionForDynamicShapes;
+    desc.simulationMethod = values.useSph ? NX_F_SPH : NX_F_NO_PARTICLE_INTERACTION;
+    desc.flags = NX_FF_VISUALIZATION | NX_FF_ENABLED;
+    return desc;
+}
+
+NxVec3 carrierPosition(const DemoSceneDescription& description, float angle) {
+    return {description.carrierCircleRadius * std::sin(angle), description.carrierHeight,
+            -description.carrierCircleRadius * std::cos(angle)};
+}
+
+NxFluidEmitterDesc demoEmitterDesc(const DemoEmitterValues& values, NxShape* carrierShape, float angle) {
+    const float tiltX = -1.0f - std::sin(angle / 2.0f);
+    const float tiltY = -0.6f * std::sin(angle);
+    NxMat33 rx, ry;
+    rx.setRow(0, {1, 0, 0});
+    rx.setRow(1, {0, std::cos(tiltX), -std::sin(tiltX)});
+    rx.setRow(2, {0, std::sin(tiltX), std::cos(tiltX)});
+    ry.setRow(0, {std::cos(tiltY), 0, std::sin(tiltY)});
+    ry.setRow(1, {0, 1, 0});
+    ry.setRow(2, {-std::sin(tiltY), 0, std::cos(tiltY)});
+    NxFluidEmitterDesc desc;
+    desc.frameShape = carrierShape;
+    desc.relPose.M = rx * ry;
+    desc.relPose.t = values.offset;
+    desc.type = NX_FE_CONSTANT_FLOW_RATE;
+    desc.maxParticles = 0;
+    desc.shape = NX_FE_RECTANGULAR;
+    desc.dimensionX = values.size;
+    desc.dimensionY = values.size;
+    desc.randomPos = values.randomPos;
+    desc.randomAngle = values.randomAngle;
+    desc.fluidVelocityMagnitude = values.velocity;
+    desc.rate = values.rate;
+    desc.particleLifetime = values.lifetime;
+    desc.repulsionCoefficient = values.repulsionCoefficient;
+    desc.flags = values.flags;
+    return desc;
+}
+
+bool buildDemoScene(NxScene& scene, const DemoSceneDescription& description, const NxParticleData& writeData,
+                    NxCompartment* compartment, DemoSceneObjects& objects) {
+    NxMaterial* material = scene.getMaterialFromIndex(0);
+    if (!material || !material->loadFromDesc(demoMaterialDesc())) return false;
+    scene.setTiming(0.004f, 4, NX_TIMESTEP_FIXED);
+
+    NxFluidDesc fluid = demoFluidDesc(description.fluid);
+    fluid.particlesWriteData = writeData;
+    fluid.compartment = compartment;
+    objects.fluid = scene.createFluid(fluid);
+    if (!objects.fluid) return false;
+
+    NxPlaneShapeDesc ground;
+    ground.normal = {description.groundPlane[0], description.groundPlane[1], description.groundPlane[2]};
+    ground.d = -description.groundPlane[3];
+    objects.ground = addActor(scene, ground, description.groundPosition, nullptr, 0.0f);
+    for (std::size_t i = 0; i < description.spheres.size(); ++i) {
+        NxSphereShapeDesc sphere;
+        sphere.radius = description.spheres[i].radius;
+        objects.spheres[i] = addActor(scene, sphere, description.spheres[i].position, nullptr, 0.0f);
+    }
+    objects.pillar = addBox(scene, description.pillar);
+    if (!objects.ground || !objects.pillar) return false;
+    for (NxActor* sphere : objects.spheres)
+        if (!sphere) return false;
+
+    for (const float angle : description.emitterAngles) {
+        NxActor* carrier = addBox(scene, {carrierPosition(description, angle), description.carrierSize,
+                                          description.carrierDensity, true});
+        if (!carrier) return false;
+        objects.carriers.push_back(carrier);
+        NxFluidEmitter* emitter =
+            objects.fluid->createEmitter(demoEmitterDesc(description.emitter, carrier->getShapes()[0], angle));
+        if (!emitter) return false;
+        objects.emitters.push_back(emitter);
+    }
+    return true;
+}
