@@ -1,29 +1,13 @@
 // Builds the demo's physics scenes from their description.
 #include "physics/scene_description.h"
 
+#include "physics/colliders.h"
+
 #include <cmath>
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-NxActor* addActor(NxScene& scene, NxShapeDesc& shape, const NxVec3& position, const NxBodyDesc* body, float density) {
-    NxActorDesc actor;
-    actor.shapes.pushBack(&shape);
-    actor.globalPose.t = position;
-    actor.body = body;
-    actor.density = density;
-    return scene.createActor(actor);
-}
-
-NxActor* addBox(NxScene& scene, const DemoBox& box) {
-    NxBoxShapeDesc shape;
-    shape.dimensions = box.size * 0.5f;
-    const NxBodyDesc body;
-    NxActor* actor = addActor(scene, shape, box.position, box.density > 0 ? &body : nullptr, box.density);
-    if (actor && box.kinematic) actor->raiseBodyFlag(NX_BF_KINEMATIC);
-    return actor;
-}
 
 }  // namespace
 
@@ -130,23 +114,18 @@ bool buildDemoScene(NxScene& scene, const DemoSceneDescription& description, con
     objects.fluid = scene.createFluid(fluid);
     if (!objects.fluid) return false;
 
-    NxPlaneShapeDesc ground;
-    ground.normal = {description.groundPlane[0], description.groundPlane[1], description.groundPlane[2]};
-    ground.d = -description.groundPlane[3];
-    objects.ground = addActor(scene, ground, description.groundPosition, nullptr, 0.0f);
-    for (std::size_t i = 0; i < description.spheres.size(); ++i) {
-        NxSphereShapeDesc sphere;
-        sphere.radius = description.spheres[i].radius;
-        objects.spheres[i] = addActor(scene, sphere, description.spheres[i].position, nullptr, 0.0f);
-    }
-    objects.pillar = addBox(scene, description.pillar);
+    objects.ground = createGroundPlaneActor(scene, description.groundPosition, description.groundPlane.data());
+    for (std::size_t i = 0; i < description.spheres.size(); ++i)
+        objects.spheres[i] = createSphereActor(scene, description.spheres[i].position, description.spheres[i].radius, 0.0f);
+    const DemoBox& pillar = description.pillar;
+    objects.pillar = createBoxActor(scene, pillar.position, pillar.size, pillar.density, pillar.kinematic);
     if (!objects.ground || !objects.pillar) return false;
     for (NxActor* sphere : objects.spheres)
         if (!sphere) return false;
 
     for (const float angle : description.emitterAngles) {
-        NxActor* carrier = addBox(scene, {carrierPosition(description, angle), description.carrierSize,
-                                          description.carrierDensity, true});
+        NxActor* carrier = createBoxActor(scene, carrierPosition(description, angle), description.carrierSize,
+                                          description.carrierDensity, true);
         if (!carrier) return false;
         objects.carriers.push_back(carrier);
         NxFluidEmitter* emitter =

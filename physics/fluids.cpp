@@ -1,0 +1,227 @@
+// Fluid slots, emitters and the scene creation loop.
+#include "physics/fluids.h"
+
+#include "app/startup_options.h"
+#include "engine/trace_mgr.h"
+#include "physics/colliders.h"
+#include "physics/physx_startup.h"
+#include "physics/scene_description.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Murvane_nsp::mvTraceMgr& trace()
+{
+    return *Murvane_nsp::mvTraceMgr::getInstance();
+}
+
+NxCompartment* nextCompartment(PhysicsWorld& world, PhysicsSceneSlot& slot)
+{
+    const unsigned pool = world.layout.compartmentPoolSize;
+    if (pool == 0)
+        return nullptr;
+    if (slot.compartments.empty())
+        slot.compartments.assign(pool, nullptr);
+    if (slot.nextCompartment >= pool)
+        slot.nextCompartment = 0;
+    NxCompartment*& entry = slot.compartments[slot.nextCompartment];
+    if (!entry)
+        entry = slot.scene->createCompartment(demoFluidCompartmentDesc());
+    ++slot.nextCompartment;
+    return entry;
+}
+
+void createSceneFluids(PhysicsWorld& world, PhysicsSceneSlot& slot, const StartupOptions& options, unsigned& fluidsCreated)
+{
+    slot.fluidCount = world.layout.fluidsPerScene;
+    slot.fluids.resize(slot.fluidCount);
+    for (auto& entry : slot.fluids) {
+        entry = std::make_unique<FluidSlot>();
+        if (!addFluid(world, slot, *entry, static_cast<unsigned>(options.maxParticlesPerFluid), false, options)) {
+            releaseFluidSlot(slot.scene, entry);
+            trace().logTrace(2, "PhysX fluid: could not create fluid %d", static_cast<int>(fluidsCreated));
+            continue;
+        }
+        ++fluidsCreated;
+        entry->emitterCount = world.layout.emittersPerFluid;
+        entry->emitters.assign(entry->emitterCount, nullptr);
+    }
+}
+
+void createSceneColliders(NxScene& scene, const DemoSceneDescription& description)
+{
+    createGroundPlaneActor(scene, description.groundPosition, description.groundPlane.data());
+    for (const DemoSphere& sphere : description.spheres)
+        createSphereActor(scene, sphere.position, sphere.radius, 0.0f);
+    const DemoBox& pillar = description.pillar;
+    createBoxActor(scene, pillar.position, pillar.size, pillar.density, pillar.kinematic);
+}
+
+} // namespace
+
+unsigned emitterRate(const StartupOptions& options, unsigned totalEmitters)
+{
+    if (!options.use_particle_count)
+        return static_cast<unsigned>(options.xtreme_burning ? options.particles_rate_xtreme : options.particles_rate);
+    const unsigned perEmitter = totalEmitters == 0 ? 0 : static_cast<unsigned>(options.particleCount) / totalEmitters;
+    const double lifetime = options.particles_lifetime;
+    if (!(lifetime > 0.0)) // particles that never die need no budget per second
+        return std::min(perEmitter, 65000u);
+    const double reciprocal = 1.0 / lifetime;
+    const auto rate = static_cast<unsigned>(perEmitter * reciprocal);
+    const auto cap = static_cast<unsigned>(65000 * reciprocal);
+    return std::min(rate, cap);
+}
+
+unsigned expectedParticleCount(unsigned expectedSum, bool presetRun)
+{
+    return expectedSum / 100 * (presetRun ? 98 : 90);
+}
+
+bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot, unsigned maxParticles,
+              bool withCollisionNormals, const StartupOptions& options)
+{
+    DemoFluidValues values;
+    values.maxParticles = maxParticles;
+    values.useSph = options.useSph != 0;
+    NxFluidDesc desc = demoFluidDesc(values);
+    desc.flags = NX_FF_VISUALIZATION | NX_FF_ENABLED | NX_FF_HARDWARE;
+    if (!physicsStatus().physxHardwarePresent || options.physx_cpu)
+        desc.flags &= ~NxU32 { NX_FF_HARDWARE };
+
+    slot.maxParticles = maxParticles;
+    slot.positions = AlignedBuffer<float>(maxParticles * 3);
+    slot.lifetimes = AlignedBuffer<float>(maxParticles * 3);
+    slot.velocities = AlignedBuffer<float>(maxParticles * 3);
+    slot.densities = AlignedBuffer<float>(maxParticles);
+    slot.ids = AlignedBuffer<NxU32>(maxParticles);
+    slot.renderPositions = AlignedBuffer<float>(maxParticles * 3);
+    slot.renderLifetimes = AlignedBuffer<float>(maxParticles * 3);
+    if (withCollisionNormals)
+        slot.collisionNormals = AlignedBuffer<float>(maxParticles * 3);
+    slot.liveParticles = 0;
+
+    NxParticleData& data = desc.particlesWriteData;
+    data.numParticlesPtr = &slot.liveParticles;
+    data.bufferPos = slot.positions.data();
+    data.bufferPosByteStride = 12;
+    data.bufferVel = slot.velocities.data();
+    data.bufferVelByteStride = 12;
+    data.bufferLife = slot.lifetimes.data();
+    data.bufferLifeByteStride = 12;
+    data.bufferDensity = slot.densities.data();
+    data.bufferDensityByteStride = 4;
+    data.bufferId = slot.ids.data();
+    data.bufferIdByteStride = 4;
+    if (withCollisionNormals) {
+        data.bufferCollisionNormal = slot.collisionNormals.data();
+        data.bufferCollisionNormalByteStride = 12;
+    }
+    desc.compartment = nextCompartment(world, sceneSlot);
+
+    slot.fluid = sceneSlot.scene->createFluid(desc);
+    if (!slot.fluid) {
+        trace().logTrace(1, "NVIDIA PhysX: fluid creation failed.");
+        return false;
+    }
+    return true;
+}
+
+bool addFluidEmitter(FluidSlot& slot, unsigned index, float lifetime, NxActor& carrier, float angle, const StartupOptions& options)
+{
+    DemoEmitterValues values;
+    values.size = options.physx_fluid_emitter_size;
+    values.velocity = options.physx_fluid_velocity;
+    values.rate = static_cast<float>(slot.rate);
+    values.lifetime = lifetime;
+    NxFluidEmitter* emitter = slot.fluid->createEmitter(demoEmitterDesc(values, carrier.getShapes()[0], angle));
+    if (!emitter) {
+        trace().logTrace(1, "NVIDIA PhysX: fluid emitter creation failed.");
+        return false;
+    }
+    slot.emitters[index] = emitter;
+    return true;
+}
+
+bool releaseFluidEmitters(FluidSlot* slot)
+{
+    if (!slot || slot->emitters.empty())
+        return false;
+    for (NxFluidEmitter*& emitter : slot->emitters) {
+        if (emitter)
+            slot->fluid->releaseEmitter(*emitter);
+        emitter = nullptr;
+    }
+    return true;
+}
+
+bool releaseFluidSlot(NxScene* scene, std::unique_ptr<FluidSlot>& slot)
+{
+    if (!scene || !slot)
+        return false;
+    if (slot->fluid)
+        scene->releaseFluid(*slot->fluid);
+    slot.reset();
+    return true;
+}
+
+void createPhysicsScenes(PhysicsWorld& world, const StartupOptions& options, const DemoSceneDescription& description)
+{
+    world.layout = decideSceneLayout(world.ppuCount, world.hardwarePresent, options);
+    const SceneLayout& layout = world.layout;
+    const unsigned totalEmitters = layout.fluidsPerScene * layout.sceneCount * layout.emittersPerFluid;
+    const double step = totalEmitters ? 360.0 / totalEmitters : 0.0;
+    const float lifetime = options.particles_lifetime;
+    double angle = 0.0;
+    unsigned expected = 0;
+    unsigned fluidsCreated = 0;
+
+    for (unsigned s = 0; s < layout.sceneCount; ++s) {
+        NxScene* scene = createPhysXScene(world, options);
+        if (!scene)
+            break;
+        auto slot = std::make_unique<PhysicsSceneSlot>();
+        slot->scene = scene;
+        createSceneFluids(world, *slot, options, fluidsCreated);
+        createSceneColliders(*scene, description);
+
+        for (auto& fluid : slot->fluids) {
+            if (!fluid)
+                continue;
+            for (unsigned k = 0; k < fluid->emitterCount; ++k) {
+                const double theta = angle * kPi / 180.0;
+                angle += step;
+                const NxVec3 position = carrierPosition(description, static_cast<float>(theta));
+                world.carriers.push_back({ static_cast<float>(theta), position });
+                NxActor* carrier = createBoxActor(*scene, position, description.carrierSize, description.carrierDensity, true);
+                const unsigned rate = emitterRate(options, totalEmitters);
+                physicsStatus().emitterRate = rate;
+                fluid->rate = rate;
+                expected = static_cast<unsigned>(expected + static_cast<double>(rate) * lifetime);
+                fluid->lifetime = lifetime;
+                if (carrier)
+                    addFluidEmitter(*fluid, k, lifetime, *carrier, static_cast<float>(theta), options);
+            }
+        }
+        world.sceneSlots.push_back(std::move(slot));
+    }
+    world.layout.sceneCount = static_cast<unsigned>(world.sceneSlots.size());
+    world.expectedParticleCount = expectedParticleCount(expected, options.presetRun != 0);
+}
+
+void releasePhysicsScenes(PhysicsWorld& world)
+{
+    for (auto& slot : world.sceneSlots) {
+        for (auto& fluid : slot->fluids) {
+            releaseFluidEmitters(fluid.get());
+            releaseFluidSlot(slot->scene, fluid);
+        }
+        releasePhysXScene(world, slot->scene);
+    }
+    world.sceneSlots.clear();
+    world.carriers.clear();
+}

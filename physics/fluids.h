@@ -1,0 +1,29 @@
+// The demo's fluids and emitters: fluid slots with their particle buffers,
+// the emitters on the circle of carriers, their rates and the particle count
+// at which the fluids count as filled.
+#pragma once
+
+#include "physics/physics_world.h"
+
+struct StartupOptions;
+struct DemoSceneDescription;
+
+// Particles per second of each emitter when the run has totalEmitters.
+unsigned emitterRate(const StartupOptions& options, unsigned totalEmitters);
+// The particle total at which the fluids count as filled, from the sum of
+// rate x lifetime over all emitters.
+unsigned expectedParticleCount(unsigned expectedSum, bool presetRun);
+
+bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& fluidSlot, unsigned maxParticles,
+              bool withCollisionNormals, const StartupOptions& options);
+bool addFluidEmitter(FluidSlot& fluidSlot, unsigned index, float lifetime, NxActor& carrier, float angle,
+                     const StartupOptions& options);
+bool releaseFluidEmitters(FluidSlot* fluidSlot);
+bool releaseFluidSlot(NxScene* scene, std::unique_ptr<FluidSlot>& fluidSlot);
+
+// Decides the scene layout and creates every scene with its fluids,
+// colliders, carriers and emitters; the SDK must be running. The scenes
+// made before one that fails are kept.
+void createPhysicsScenes(PhysicsWorld& world, const StartupOptions& options, const DemoSceneDescription& description);
+// Releases emitters, fluids and scenes (the simulation threads must be stopped).
+void releasePhysicsScenes(PhysicsWorld& world);

@@ -1,0 +1,167 @@
+// SDK start-up with its version fall-back, scene creation with the
+// hardware-to-software retry, and the colliders' actors.
+#include "physics/physx_startup.h"
+
+#include "app/message_boxes.h"
+#include "app/startup_options.h"
+#include "physics/scene_description.h"
+#include "engine/trace_mgr.h"
+
+namespace {
+
+constexpr const char* kApplicationId = "7c2f9e41-3b8a-4d5e-a1c6-0f9b2e7d4a83";
+
+Murvane_nsp::mvTraceMgr& trace()
+{
+    return *Murvane_nsp::mvTraceMgr::getInstance();
+}
+
+NxPhysicsSDKDesc baseSdkDescriptor()
+{
+    NxPhysicsSDKDesc desc;
+    desc.hwPageSize = 65536;
+    desc.hwPageMax = 256;
+    desc.hwConvexMax = 2048;
+    desc.cookerThreadMask = 0;
+    desc.flags = 2;
+    desc.gpuHeapSize = 32;
+    desc.meshCacheSize = 0xFFFFFFFFu;
+    return desc;
+}
+
+} // namespace
+
+PhysicsStatus& physicsStatus()
+{
+    static PhysicsStatus status;
+    return status;
+}
+
+unsigned checkPhysXHardware()
+{
+    trace().logTrace(4, "Checking NVIDIA PhysX hardware...");
+    NxPhysicsSDK* sdk = NxCreatePhysicsSDK(physxVersionWord(2, 8, 4), nullptr, nullptr, baseSdkDescriptor(), nullptr, kApplicationId);
+    if (!sdk) {
+        trace().logTrace(4, "NVIDIA PhysX initialization failed. Could not start NVIDIA PhysX Engine version %d.%d.%d", 2, 8, 4);
+        return 0;
+    }
+    trace().logTrace(4, "NVIDIA PhysX engine version %d.%d.%d successfully started.", 2, 8, 4);
+    const unsigned count = sdk->getNbPPUs();
+    trace().logTrace(4, "NVIDIA PhysX engine - found %d PhysX GPU(s).", static_cast<int>(count));
+    sdk->release();
+    return count;
+}
+
+bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, int minor, int patch)
+{
+    if (world.sdk)
+        return true;
+    if (major == -1 || minor == -1 || patch == -1)
+        major = 2, minor = 8, patch = 4;
+    world.sdkVersion[0] = major;
+    world.sdkVersion[1] = minor;
+    world.sdkVersion[2] = patch;
+
+    NxPhysicsSDKDesc desc = baseSdkDescriptor();
+    desc.flags = options.physx_cpu ? 3 : 2;
+    if (options.n2o_physx_gpu_mem) {
+        desc.gpuHeapSize = 512;
+        trace().logTrace(4, "NVIDIA PhysX engine init - gpuHeapSize=512MB");
+    } else {
+        desc.gpuHeapSize = static_cast<NxU32>(options.physx_gpu_heap_size);
+        trace().logTrace(4, "NVIDIA PhysX engine init - gpuHeapSize=%dMB", options.physx_gpu_heap_size);
+    }
+
+    world.sdk = NxCreatePhysicsSDK(physxVersionWord(major, minor, patch), nullptr, nullptr, desc, nullptr, kApplicationId);
+    if (!world.sdk) {
+        trace().logTrace(1, "NVIDIA PhysX initialization failed. Could not start NVIDIA PhysX Engine version %d.%d.%d", major, minor, patch);
+        return false;
+    }
+    world.ppuCount = world.sdk->getNbPPUs();
+    trace().logTrace(4, "NVIDIA PhysX engine - # of PPUs detected: %d", static_cast<int>(world.ppuCount));
+    world.hardwarePresent = world.sdk->getHWVersion() != NX_HW_VERSION_NONE;
+    physicsStatus().physxHardwarePresent = world.hardwarePresent;
+    trace().logTrace(4, world.hardwarePresent ? "NVIDIA PhysX: PhysX hardware detected (NX_HW_VERSION_ATHENA_1_0)."
+                                              : "NVIDIA PhysX: PhysX hardware not detected (NX_HW_VERSION_NONE).");
+
+    world.sdk->setParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED, 0.0225f);
+    world.sdk->setParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED, 0.0196f);
+    world.sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
+    world.sdk->setParameter(NX_CONTINUOUS_CD, 1.0f);
+    world.sdk->setParameter(NX_CCD_EPSILON, 0.01f);
+
+    trace().logTrace(4, "NVIDIA PhysX engine version %d.%d.%d successfully started.", major, minor, patch);
+    return true;
+}
+
+bool startPhysXWithFallback(PhysicsWorld& world, const StartupOptions& options)
+{
+    for (int patch = 4; patch >= 1; --patch) {
+        if (startPhysX(world, options, 2, 8, patch))
+            return true;
+    }
+    showErrorBox("PhysX Engine 2.8.%d initialization failed. Verify your PhysX driver.", 1);
+    return false;
+}
+
+bool stopPhysX(PhysicsWorld& world)
+{
+    if (world.sdk) {
+        world.sdk->release();
+        world.sdk = nullptr;
+        trace().logTrace(4, "NVIDIA PhysX shutdown ok.");
+    }
+    return true;
+}
+
+SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const StartupOptions& options)
+{
+    const unsigned emitters = options.num_fluid_emitters > 0 ? static_cast<unsigned>(options.num_fluid_emitters) : 0;
+    if (ppuCount == 0 && !hardwarePresent)
+        return { emitters, 1, 1, options.multithreaded_physx ? emitters : 0 };
+    if (options.oneEmitterPerFluid)
+        return { 1, emitters, 1, 0 };
+    return { 1, 1, emitters, 0 };
+}
+
+NxScene* createPhysXScene(PhysicsWorld& world, const StartupOptions& options)
+{
+    if (!world.sdk)
+        return nullptr;
+    NxSceneDesc desc;
+    desc.gravity = NxVec3(0, -14.8f, 0);
+    desc.flags = 0;
+    if (options.multicore_cpu_physx)
+        desc.flags = 0x4C;
+    if (options.multithreaded_physx)
+        desc.flags = options.threadPerScene ? 0x40 : 0x4C;
+    const bool hardware = !options.physx_cpu && physicsStatus().physxHardwarePresent;
+    desc.simType = hardware ? NX_SIMULATION_HW : NX_SIMULATION_SW;
+
+    NxScene* scene = world.sdk->createScene(desc);
+    bool onHardware = hardware;
+    if (!scene && hardware) {
+        desc.simType = NX_SIMULATION_SW;
+        onHardware = false;
+        scene = world.sdk->createScene(desc);
+        if (!scene)
+            return nullptr;
+    }
+    if (!scene) {
+        trace().logTrace(1, "NVIDIA PhysX: could not create PhysX scene!");
+        return nullptr;
+    }
+    physicsStatus().sceneOnHardware = onHardware;
+
+    scene->getMaterialFromIndex(0)->loadFromDesc(demoMaterialDesc());
+    scene->setTiming(0.004f, 4, NX_TIMESTEP_FIXED);
+    return scene;
+}
+
+bool releasePhysXScene(PhysicsWorld& world, NxScene* scene)
+{
+    if (!world.sdk || !scene)
+        return false;
+    world.sdk->releaseScene(*scene);
+    return true;
+}

@@ -1,0 +1,26 @@
+// Starting and stopping the fluid SDK, the scene layout, the scenes and
+// their colliders.
+#pragma once
+
+#include "physics/physics_world.h"
+
+struct StartupOptions;
+
+inline constexpr NxU32 physxVersionWord(int major, int minor, int patch)
+{
+    return (static_cast<NxU32>(major) << 24) + (static_cast<NxU32>(minor) << 16) + (static_cast<NxU32>(patch) << 8);
+}
+
+// The start-up check: number of PhysX processors, 0 when the SDK cannot start.
+unsigned checkPhysXHardware();
+
+// Starts the SDK of that version (any -1 selects 2.8.4); true when it runs.
+bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, int minor, int patch);
+// Tries 2.8.4 down to 2.8.1; shows the error box when none starts.
+bool startPhysXWithFallback(PhysicsWorld& world, const StartupOptions& options);
+bool stopPhysX(PhysicsWorld& world);
+
+SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const StartupOptions& options);
+
+NxScene* createPhysXScene(PhysicsWorld& world, const StartupOptions& options);
+bool releasePhysXScene(PhysicsWorld& world, NxScene* scene);

@@ -1,0 +1,7 @@
+// Key K: the fluid SDK's statistics of every scene, written to the trace log.
+#pragma once
+
+#include "physics/physics_world.h"
+
+// False when no SDK runs (nothing is written).
+bool dumpPhysXSceneStats(const PhysicsWorld& world);

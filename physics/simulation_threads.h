@@ -1,0 +1,29 @@
+// Stepping the scenes: on the render thread, on one simulation thread, or on
+// a thread per scene, each step a fixed 0.02 s; and the hand-over of the
+// newest particle data to the render copies.
+#pragma once
+
+#include "physics/physics_world.h"
+
+struct StartupOptions;
+
+enum class SteppingMode { SingleThreaded, OneSimulationThread, ThreadPerScene };
+
+SteppingMode steppingMode(const StartupOptions& options);
+
+// Called by the frame update at the start and at the end of every frame.
+void beginPhysicsFrame(PhysicsWorld& world, const StartupOptions& options);
+void endPhysicsFrame(PhysicsWorld& world, const StartupOptions& options, bool particlesVisible);
+
+// Wakes and joins every simulation thread; afterwards no step is running.
+void stopSimulationThreads(PhysicsWorld& world);
+
+// Completed steps since the last sample (reset) or since creation, averaged
+// over the scene slots; 0 when there are none.
+unsigned averageStepsPerSecond(PhysicsWorld& world, bool reset);
+unsigned averageTotalSteps(const PhysicsWorld& world);
+
+// Live particles of every fluid of every scene.
+unsigned totalParticleCount(PhysicsWorld& world);
+// Called when the warm-up ends: the counted steps start again from 0.
+void resetStepCounters(PhysicsWorld& world);

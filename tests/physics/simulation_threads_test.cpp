@@ -1,0 +1,126 @@
+// The three stepping modes, with and without frame synchronisation.
+#include "physics_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct ModeCase {
+    const char* name;
+    bool multithreaded;
+    bool threadPerScene;
+};
+
+const ModeCase kModes[] = {
+    { "single-threaded", false, false },
+    { "one simulation thread", true, false },
+    { "thread per scene", true, true },
+};
+
+struct SimulationThreads : PhysicsFixture {
+    void runFrames(int frames, bool particlesVisible = true)
+    {
+        for (int f = 0; f < frames; ++f) {
+            beginPhysicsFrame(world(), options);
+            endPhysicsFrame(world(), options, particlesVisible);
+        }
+    }
+    void useMode(const ModeCase& mode, bool sync)
+    {
+        options.multithreaded_physx = mode.multithreaded;
+        options.threadPerScene = mode.threadPerScene;
+        options.threads_sync = sync;
+        options.particleCount = 4000; // keep the scenes light
+        build();
+    }
+};
+
+TEST_F(SimulationThreads, SynchronisedModesStepOncePerFrame)
+{
+    for (const auto& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        useMode(mode, true);
+        runFrames(20);
+        // The frame's copy waits for the step it released, so after 20
+        // frames exactly 20 steps are done (threaded modes may have begun
+        // the 21st, released by the last copy).
+        const unsigned steps = averageTotalSteps(world());
+        EXPECT_GE(steps, 20u);
+        EXPECT_LE(steps, 21u);
+        EXPECT_EQ(averageStepsPerSecond(world(), true), steps);
+        EXPECT_EQ(averageStepsPerSecond(world(), false), 0u) << "reset by the sample";
+        EXPECT_GT(totalParticleCount(world()), 0u);
+        restart();
+    }
+}
+
+TEST_F(SimulationThreads, PauseStopsSteppingAndHandOver)
+{
+    for (const auto& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        useMode(mode, true);
+        runFrames(5);
+        physicsStatus().physxPaused = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const unsigned before = averageTotalSteps(world());
+        const unsigned particles = world().sceneSlots[0]->fluids[0]->renderParticles;
+        runFrames(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(averageTotalSteps(world()), before);
+        EXPECT_EQ(world().sceneSlots[0]->fluids[0]->renderParticles, particles);
+        physicsStatus().physxPaused = false;
+        runFrames(5);
+        EXPECT_GT(averageTotalSteps(world()), before);
+        restart();
+    }
+}
+
+TEST_F(SimulationThreads, HiddenParticlesWithholdStepsWhenSynchronised)
+{
+    useMode(kModes[1], true);
+    runFrames(3);
+    const unsigned before = averageTotalSteps(world());
+    runFrames(10, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(averageTotalSteps(world()), before + 1);
+}
+
+TEST_F(SimulationThreads, UnsynchronisedThreadsStepFreely)
+{
+    for (int m = 1; m < 3; ++m) {
+        SCOPED_TRACE(kModes[m].name);
+        useMode(kModes[m], false);
+        beginPhysicsFrame(world(), options);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (averageTotalSteps(world()) < 30 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(averageTotalSteps(world()), 30u) << "steps without any frame";
+        endPhysicsFrame(world(), options, true);
+        EXPECT_GT(totalParticleCount(world()), 0u);
+        restart();
+    }
+}
+
+TEST_F(SimulationThreads, TeardownWhileStepsRunIsSafe)
+{
+    for (const auto& mode : kModes) {
+        for (bool sync : { true, false }) {
+            useMode(mode, sync);
+            runFrames(3);
+            stopSimulationThreads(world());
+            releasePhysicsScenes(world());
+            EXPECT_TRUE(world().sceneSlots.empty());
+            restart();
+        }
+    }
+}
+
+TEST(StepAverages, NoScenesGiveZero)
+{
+    PhysicsWorld world;
+    EXPECT_EQ(averageStepsPerSecond(world, true), 0u);
+    EXPECT_EQ(averageTotalSteps(world), 0u);
+}
+
+} // namespace
