@@ -130,11 +130,12 @@ bool mvCamera::makeScreenShot(const char* fileName)
     GLint previousFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // The frame was presented already: the front buffer holds what is shown.
-    glReadBuffer(GL_FRONT);
+    // The frame was presented already. Front buffers cannot be read back on
+    // every driver (Mesa's software renderers give black); their swaps copy
+    // the back buffer, which therefore still holds the presented frame.
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(viewport_[0], viewport_[1], width, height, GL_RGB, GL_UNSIGNED_BYTE, screenShotBuffer_.data());
-    glReadBuffer(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
     std::vector<std::uint8_t> topDown(screenShotBuffer_.size());
     for (int y = 0; y < height; ++y)

@@ -40,8 +40,9 @@ public:
 
     // Sizes the capture buffer to the viewport.
     void allocMemoryForScreenShot();
-    // Writes the window's presented image as a JPEG file; false when the
-    // file cannot be written.
+    // Writes the window's presented image (read from the back buffer, which
+    // keeps it after a copying swap) as a JPEG file; false when the file
+    // cannot be written.
     bool makeScreenShot(const char* fileName);
 
 private:

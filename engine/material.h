@@ -62,7 +62,7 @@ private:
     mvVector4 diffuse_ {0.8f, 0.8f, 0.8f, 1.0f};
     mvVector4 specular_ {0.0f, 0.0f, 0.0f, 1.0f};
     mvVector4 emission_ {0.0f, 0.0f, 0.0f, 1.0f};
-    float shininess_ = 0.0f;
+    float shininess_ = 1.0f; // 0 would leave pow(0, 0) to the driver in specular terms
     std::map<int, bool> states_;
     int polygonModes_[2] = {2, 2}; // front, back
     int blendSource_ = 2;

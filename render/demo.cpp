@@ -3,10 +3,13 @@
 #include "render/demo.h"
 
 #include "app/message_boxes.h"
+#include "app/process_state.h"
 #include "app/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/render_window.h"
 #include "engine/renderer.h"
+#include "engine/types.h"
+#include "render/scene_setup.h"
 
 using Murvane_nsp::Murvane;
 using Murvane_nsp::mvRenderer;
@@ -71,6 +74,11 @@ void Demo::reset(int clientWidth, int clientHeight)
     physxPaused = false;
     hardwareCrash = false;
     screenshotRequested = false;
+    screenshotCounter = 0;
+    glMajor = glMinor = 0;
+    scene = SceneResources {};
+    resetNavigation(navigation);
+    firstFrame = false;
     sceneSteps.clear();
 }
 
@@ -87,6 +95,30 @@ bool initDemo(platform::Window* window, int width, int height)
     if (!createRenderWindow(d, window))
         return false;
     showBlackFrame(d);
+    mvRenderer* renderer = mvRenderer::getInstance();
+    const int msaaSamples = runConfig().msaaSamples;
+    if (msaaSamples > 0)
+        renderer->enableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
+    if (!checkOpenGLVersion(d.glMajor, d.glMinor))
+        return false;
+    systemSummary().msaaSamples = renderer->getMsaaSamples();
+    if (!createShadowTarget(d.scene))
+        return false;
+    createMainScene(d.scene);
+    if (!createSceneShaders(d.scene))
+        return false;
+    createCameras(d.scene, d.navigation, d.width, d.height);
+    const StartupOptions& options = startupOptions();
+    createLight(d.scene, options.light_pos_x, options.light_pos_y, options.light_pos_z);
+    buildGround(d.scene);
+    buildObstacles(d.scene);
+    d.firstFrame = true;
+    createOverlayFont(d.scene);
+    renderer->disableState(Murvane_nsp::MV_STATE_DITHER);
+    if (msaaSamples < 1)
+        renderer->disableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
+    else
+        renderer->enableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
     d.inputFlags[kInputDemoRunning] = 1;
     return true;
 }
@@ -95,5 +127,6 @@ void shutdownDemo()
 {
     Demo& d = demo();
     d.inputFlags[kInputDemoRunning] = 0;
+    releaseSceneResources(d.scene);
     releaseRenderWindow(d);
 }

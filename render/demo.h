@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/step_averages.h"
+#include "render/camera_navigation.h"
+#include "render/scene_setup.h"
 
 #include <array>
 #include <atomic>
@@ -34,6 +36,13 @@ struct Demo {
     std::atomic<bool> physxPaused { false };
     std::atomic<bool> hardwareCrash { false };
     std::atomic<bool> screenshotRequested { false };
+    unsigned screenshotCounter = 0; // render thread; every run counts from 0
+
+    int glMajor = 0; // OpenGL version of the run's window
+    int glMinor = 0;
+    SceneResources scene;
+    CameraNavigation navigation;
+    bool firstFrame = false; // set at the end of initDemo, cleared by the first drawScene
 
     // Step counters of the physics scenes (null where a scene could not be made).
     std::vector<SceneStepCounters*> sceneSteps;

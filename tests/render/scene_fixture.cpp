@@ -1,0 +1,96 @@
+// SceneFixture: a demo run on a real window and GL context.
+#include "scene_fixture.h"
+
+#include "engine/camera.h"
+#include "engine/murvane.h"
+#include "platform/processors.h"
+#include "render/demo.h"
+
+#include <GL/glew.h>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+void SceneFixture::SetUpTestSuite()
+{
+    Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr);
+}
+
+void SceneFixture::TearDownTestSuite()
+{
+    Murvane_nsp::Murvane::getInstance()->shutdown(nullptr);
+}
+
+void SceneFixture::SetUp()
+{
+    previousDir_ = fs::current_path().string();
+    char pattern[] = "/tmp/cascadium_render_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    workDir_ = pattern;
+    fs::create_directory_symlink(fs::path(CASCADIUM_BIN_DIR) / "data", fs::path(workDir_) / "data");
+    fs::current_path(workDir_);
+
+    StartupOptions& options = startupOptions();
+    setDefaultOptions(options, platform::logicalProcessorCount());
+    options.width = kWidth;
+    options.height = kHeight;
+    options.run_mode = 2;
+    options.fullscreen = 0;
+    deriveRunConfig(options, runConfig());
+
+    platform::WindowOptions windowOptions;
+    windowOptions.title = "render test";
+    windowOptions.width = kWidth;
+    windowOptions.height = kHeight;
+    window_ = platform::createWindow(windowOptions);
+    ASSERT_NE(window_, nullptr) << "no window: is a display available?";
+    demoStarted_ = true;
+    ASSERT_TRUE(initDemo(window_, kWidth, kHeight));
+}
+
+void SceneFixture::TearDown()
+{
+    if (demoStarted_)
+        shutdownDemo();
+    if (window_)
+        platform::destroyWindow(window_);
+    fs::current_path(previousDir_);
+    std::error_code ignored;
+    fs::remove_all(workDir_, ignored);
+}
+
+void SceneFixture::readPixel(int x, int y, unsigned char rgb[3]) const
+{
+    glReadBuffer(GL_BACK); // holds the presented frame after the copying swap
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+}
+
+void SceneFixture::project(float x, float y, float z, int& px, int& py) const
+{
+    using namespace Murvane_nsp;
+    const mvCamera* camera = demo().scene.mainCamera;
+    mvMatrix4 view, projection;
+    std::copy_n(camera->getViewMatrix(), 16, view.m);
+    std::copy_n(camera->getProjectionMatrix(), 16, projection.m);
+    mvVector4 clip = (projection * view).transform({x, y, z, 1.0f});
+    px = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kWidth);
+    py = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * kHeight);
+}
+
+float SceneFixture::brightnessAt(float x, float y, float z) const
+{
+    int px = 0, py = 0;
+    project(x, y, z, px, py);
+    EXPECT_TRUE(px >= 2 && px < kWidth - 2 && py >= 2 && py < kHeight - 2) << "point off screen";
+    float sum = 0.0f;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            unsigned char rgb[3];
+            readPixel(px + dx, py + dy, rgb);
+            sum += (rgb[0] + rgb[1] + rgb[2]) / 3.0f;
+        }
+    return sum / 25.0f;
+}
