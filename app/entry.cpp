@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/demo_window.h"
+#include "app/hardware_summary.h"
 #include "app/message_boxes.h"
 #include "app/options_file.h"
 #include "app/process_state.h"
@@ -52,6 +53,7 @@ bool startEngine()
         return true;
     showErrorBox("Could not startup the renderer. %s initialization failed.", kProductName);
     Murvane::getInstance()->shutdown(nullptr);
+    shutdownSystemInfo();
     return false;
 }
 
@@ -70,6 +72,7 @@ bool runDemo(const StartupOptions& options)
 void shutDown()
 {
     Murvane::getInstance()->shutdown(nullptr);
+    shutdownSystemInfo();
     mvTraceMgr::getInstance()->logTrace(4, "%s shutdown OK.", kProductName);
 }
 
@@ -103,6 +106,8 @@ int runCascadium(const std::string& commandLine)
     if (options.thread_affinity)
         platform::setCurrentThreadAffinity(1);
 
+    if (!startSystemInfo(options))
+        return kExitStartupFailed;
     if (!startEngine())
         return kExitStartupFailed;
 
