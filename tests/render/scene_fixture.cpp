@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -29,7 +30,16 @@ void SceneFixture::SetUp()
     char pattern[] = "/tmp/cascadium_render_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     workDir_ = pattern;
-    fs::create_directory_symlink(fs::path(CASCADIUM_BIN_DIR) / "data", fs::path(workDir_) / "data");
+    const fs::path data = fs::path(workDir_) / "data";
+    fs::create_directory(data);
+    for (const auto& entry : fs::directory_iterator(fs::path(CASCADIUM_BIN_DIR) / "data")) {
+        const std::string name = entry.path().filename().string();
+        auto replaced = replacedPictures_.find(name);
+        if (replaced == replacedPictures_.end())
+            fs::create_symlink(entry.path(), data / name);
+        else if (replaced->second)
+            std::ofstream(data / name, std::ios::binary) << *replaced->second;
+    }
     fs::current_path(workDir_);
 
     StartupOptions& options = startupOptions();

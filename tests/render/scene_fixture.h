@@ -7,12 +7,18 @@
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <string>
 
 class SceneFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
+
+    // Data pictures replaced for a test: the bytes to write instead, or
+    // nothing to leave the picture out. Read by SetUp.
+    std::map<std::string, std::optional<std::string>> replacedPictures_;
 
     static void SetUpTestSuite();
     static void TearDownTestSuite();
