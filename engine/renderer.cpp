@@ -248,6 +248,8 @@ void mvRenderer::drawScreenQuad(int width, int height, int columns, int rows, in
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, width, height);
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
     columns = std::max(columns, 2);
     rows = std::max(rows, 2);
     for (int j = 0; j + 1 < rows; ++j) {
@@ -261,6 +263,8 @@ void mvRenderer::drawScreenQuad(int width, int height, int columns, int rows, in
             }
         glEnd();
     }
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

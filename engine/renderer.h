@@ -66,7 +66,8 @@ public:
     // positions and colours: count records of the given component counts.
     void drawPointArrays(int count, const float* positions, int positionComponents, const float* colors, int colorComponents);
     // A quad covering the active target with texture coordinates 0..1,
-    // made of columns x rows vertices (at least 2 x 2); flipV mirrors v.
+    // made of columns x rows vertices (at least 2 x 2), drawn without depth
+    // test; flipV mirrors v.
     void drawScreenQuad(int width, int height, int columns, int rows, int flipV);
 
     // Overlay space: origin at the target's centre, x right, y up, pixel units.
