@@ -130,7 +130,7 @@ void Fluid::computeAccelerations(const FluidStepContext& context) {
     data.inverseQuant = kQuantPerCell / p.kernelRadius;
     data.windows = s.windows.data();
     data.density = s.density.data();
-    data.pressureOverDensity = s.pressureOverDensity.data();
+    data.pressureOverDensitySquared = s.pressureOverDensitySquared.data();
     data.inverseDensity = s.inverseDensity.data();
     data.neighbours = s.neighbours.data();
     data.massPoly6 = p.particleMass * p.poly6;
@@ -139,7 +139,7 @@ void Fluid::computeAccelerations(const FluidStepContext& context) {
     data.ax = s.ax.data();
     data.ay = s.ay.data();
     data.az = s.az.data();
-    data.pressureScale = 0.5f * p.particleMass * p.spikyGradient;
+    data.pressureScale = p.particleMass * p.spikyGradient;
     data.viscosityScale = p.viscosity * p.particleMass * p.viscosityLaplacian;
     data.normalScale = p.particleMass * p.poly6Gradient;
     data.surfaceTension = p.surfaceTension;

@@ -62,7 +62,22 @@ bool resolveSphere(const CollisionShape& s, float distance, const NxVec3& p0, Nx
     return true;
 }
 
-bool resolveBox(const CollisionShape& s, float distance, const NxVec3& p0, NxVec3& p1, NxVec3& n) {
+// Whether moving a particle from `from` to `to` keeps it as clear of every plane as it was (up to
+// the collision distance).
+bool clearOfPlanes(const NxVec3& from, const NxVec3& to, const CollisionShape* planes, std::size_t planeCount,
+                   float distance) {
+    for (std::size_t k = 0; k < planeCount; ++k) {
+        const float before = planes[k].planeNormal.dot(from) - planes[k].planeD;
+        const float after = planes[k].planeNormal.dot(to) - planes[k].planeD;
+        if (after < std::min(before, distance) - 1e-6f) return false;
+    }
+    return true;
+}
+
+// planes: the scene's planes; a particle inside a box leaves through the nearest face that does
+// not put it into one of them (a box standing on the ground never pushes particles under it).
+bool resolveBox(const CollisionShape& s, float distance, const NxVec3& p0, NxVec3& p1, NxVec3& n,
+                const CollisionShape* planes, std::size_t planeCount) {
     const NxVec3 e = s.halfExtents + NxVec3{distance, distance, distance};
     const NxVec3 l0 = s.inverseRotation * (p0 - s.pose.t);
     const NxVec3 l1 = s.inverseRotation * (p1 - s.pose.t);
@@ -74,18 +89,30 @@ bool resolveBox(const CollisionShape& s, float distance, const NxVec3& p0, NxVec
     float local[3] = {0, 0, 0};
     if (inside(a0)) {
         if (!inside(a1)) return false;
-        // Started inside: out through the nearest face.
-        int axis = 0;
-        float best = ext[0] - std::fabs(a1[0]);
-        for (int i = 1; i < 3; ++i) {
-            const float gap = ext[i] - std::fabs(a1[i]);
-            if (gap < best) best = gap, axis = i;
+        // Started inside: out through the nearest face clear of the planes.
+        int faces[6];
+        float gaps[6];
+        for (int f = 0; f < 6; ++f) {
+            faces[f] = f;
+            gaps[f] = ext[f / 2] - ((f & 1) ? a1[f / 2] : -a1[f / 2]);
         }
-        const float side = a1[axis] < 0 ? -1.0f : 1.0f;
+        std::sort(faces, faces + 6, [&](int a, int b) { return gaps[a] < gaps[b]; });
+        int chosen = faces[0];
+        for (const int f : faces) {
+            float candidate[3] = {a1[0], a1[1], a1[2]};
+            candidate[f / 2] = (f & 1) ? ext[f / 2] : -ext[f / 2];
+            if (clearOfPlanes(p1, s.pose * NxVec3{candidate[0], candidate[1], candidate[2]}, planes, planeCount, distance)) {
+                chosen = f;
+                break;
+            }
+        }
+        const int axis = chosen / 2;
+        const float side = (chosen & 1) ? 1.0f : -1.0f;
         q[axis] = side * ext[axis];
         local[axis] = side;
     } else {
-        float enter = 0, leave = 1;
+        // A particle resting exactly on the grown surface enters at t = 0.
+        float enter = -INFINITY, leave = 1;
         int axis = -1;
         for (int i = 0; i < 3; ++i) {
             const float d = a1[i] - a0[i];
@@ -99,7 +126,8 @@ bool resolveBox(const CollisionShape& s, float distance, const NxVec3& p0, NxVec
             leave = std::min(leave, t1);
             if (enter > leave) return false;
         }
-        if (axis < 0) return false;
+        if (axis < 0 || leave < 0) return false;
+        enter = std::max(enter, 0.0f);
         for (int i = 0; i < 3; ++i) q[i] = a0[i] + (a1[i] - a0[i]) * enter;
         const float side = a0[axis] < 0 ? -1.0f : 1.0f;
         q[axis] = side * ext[axis];
@@ -144,6 +172,10 @@ std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCou
                               const NxVec3& p0, NxVec3& p1, NxVec3& v, NxVec3& normal) {
     std::uint32_t flags = 0;
     const float moved = (p1 - p0).magnitude();
+    std::size_t firstPlane = shapeCount;
+    while (firstPlane > 0 && shapes[firstPlane - 1].type == NX_SHAPE_PLANE) --firstPlane;
+    const CollisionShape* planes = shapes + firstPlane;
+    const std::size_t planeCount = shapeCount - firstPlane;
     for (int round = 0; round < kRounds; ++round) {
         for (std::size_t k = 0; k < shapeCount; ++k) {
             const CollisionShape& s = shapes[k];
@@ -156,7 +188,7 @@ std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCou
                 const float reach = s.reach + response.distance + moved;
                 if (delta.dot(delta) > reach * reach) continue;
                 hit = s.type == NX_SHAPE_SPHERE ? resolveSphere(s, response.distance, p0, p1, n)
-                                                : resolveBox(s, response.distance, p0, p1, n);
+                                                : resolveBox(s, response.distance, p0, p1, n, planes, planeCount);
             }
             if (!hit) continue;
             respond(s, response, p1, n, v);

@@ -21,7 +21,7 @@ std::size_t ParticleState::bytes() const {
 }
 
 ParticleStore::ParticleStore(std::size_t capacity)
-    : state(capacity), reordered(capacity), density(capacity), pressureOverDensity(capacity),
+    : state(capacity), reordered(capacity), density(capacity), pressureOverDensitySquared(capacity),
       inverseDensity(capacity), ax(capacity), ay(capacity), az(capacity), neighbours(capacity),
       collisionFlags(capacity), normalX(capacity), normalY(capacity), normalZ(capacity), keys(capacity),
       keysScratch(capacity), order(capacity), orderScratch(capacity), quantX(capacity), rowStart(capacity + 1),

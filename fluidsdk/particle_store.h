@@ -31,7 +31,7 @@ public:
     ParticleState reordered;        // gather target while sorting, then swapped with state
 
     // Results of one step's passes, indexed like state.
-    AlignedArray<float> density, pressureOverDensity, inverseDensity;
+    AlignedArray<float> density, pressureOverDensitySquared, inverseDensity;
     AlignedArray<float> ax, ay, az;
     AlignedArray<std::uint16_t> neighbours;
     AlignedArray<std::uint32_t> collisionFlags;

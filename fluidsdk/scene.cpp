@@ -2,7 +2,9 @@
 #include "fluidsdk/scene.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <new>
 
@@ -15,6 +17,15 @@ namespace {
 
 // A sub-step is due when the time owed reaches it within this fraction (float time steps).
 constexpr double kSubStepTolerance = 1e-5;
+
+// Times arrive as floats; 0.02f is not 0.02. Taking each as the shortest decimal that names the
+// same float makes rates and lifetimes add up over thousands of steps exactly as written.
+double decimalSeconds(float seconds) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text - 1, seconds);
+    *result.ptr = '\0';
+    return std::strtod(text, nullptr);
+}
 
 }  // namespace
 
@@ -109,19 +120,20 @@ bool Scene::simulate(NxReal elapsedTime) {
         return false;
     }
     NxU32 subSteps = 0;
-    double dt = maxTimestep_;
+    const double elapsed = decimalSeconds(elapsedTime);
+    double dt = decimalSeconds(maxTimestep_);
     if (method_ == NX_TIMESTEP_FIXED) {
-        timeOwed_ += elapsedTime;
-        const double due = std::floor(timeOwed_ / maxTimestep_ + kSubStepTolerance);
+        timeOwed_ += elapsed;
+        const double due = std::floor(timeOwed_ / dt + kSubStepTolerance);
         subSteps = static_cast<NxU32>(std::min<double>(due, maxIter_));
-        timeOwed_ -= subSteps * static_cast<double>(maxTimestep_);
+        timeOwed_ -= subSteps * dt;
         // Time beyond the sub-step budget is dropped rather than piling up.
-        if (subSteps == maxIter_ && timeOwed_ >= maxTimestep_) timeOwed_ = 0;
+        if (subSteps == maxIter_ && timeOwed_ >= dt) timeOwed_ = 0;
         timeOwed_ = std::max(timeOwed_, 0.0);
-    } else if (elapsedTime > 0) {
-        subSteps = static_cast<NxU32>(std::min<double>(std::ceil(elapsedTime / maxTimestep_ - kSubStepTolerance), maxIter_));
+    } else if (elapsed > 0) {
+        subSteps = static_cast<NxU32>(std::min<double>(std::ceil(elapsed / dt - kSubStepTolerance), maxIter_));
         subSteps = std::max<NxU32>(subSteps, 1);
-        dt = static_cast<double>(elapsedTime) / subSteps;
+        dt = elapsed / subSteps;
     }
     pendingSubSteps_ = subSteps;
     pendingDt_ = dt;

@@ -22,10 +22,10 @@ struct SphPassData {
     unsigned bitsY;
     std::int64_t baseCellZ, baseCellY, baseQuantX;
     float kernelRadius, inverseCell, inverseQuant;
-    // Density pass: writes windows, density, pressure / density, 1 / density, neighbour counts.
+    // Density pass: writes windows, density, pressure / density^2, 1 / density, neighbour counts.
     std::uint32_t* windows;
     float* density;
-    float* pressureOverDensity;
+    float* pressureOverDensitySquared;
     float* inverseDensity;
     std::uint16_t* neighbours;
     float massPoly6, restDensity, stiffness;
@@ -33,7 +33,7 @@ struct SphPassData {
     float* ax;
     float* ay;
     float* az;
-    float pressureScale;     // m * 45 / (pi h^6) / 2
+    float pressureScale;     // m * 45 / (pi h^6)
     float viscosityScale;    // viscosity * m * 45 / (pi h^6)
     float normalScale;       // m * -945 / (32 pi h^9)
     float surfaceTension, surfaceThreshold;

@@ -153,15 +153,17 @@ void densityChunk(const SphPassData& d, std::size_t chunk) {
             const float rho = d.massPoly6 * sumLanes(sum);
             d.density[i] = rho;
             d.inverseDensity[i] = 1.0f / rho;
-            d.pressureOverDensity[i] = d.stiffness * (rho - d.restDensity) / rho;
+            d.pressureOverDensitySquared[i] = d.stiffness * (rho - d.restDensity) / (rho * rho);
             const int others = sumLanes(near) - 1;   // the particle itself is always inside
             d.neighbours[i] = static_cast<std::uint16_t>(others > 65535 ? 65535 : others);
         }
     });
 }
 
-// Force pass: pressure (spiky gradient), viscosity (its Laplacian) and surface tension (poly6
-// colour field) over the windows of the density pass.
+// Force pass: pressure (spiky gradient, in the symmetric form p_i / rho_i^2 + p_j / rho_j^2 that
+// reproduces a pressure gradient in the interior exactly, so a resting fluid holds the density its
+// equation of state predicts), viscosity (its Laplacian) and surface tension (poly6 colour field)
+// over the windows of the density pass.
 void forceChunk(const SphPassData& d, std::size_t chunk) {
     const float h = d.kernelRadius, h2 = h * h;
     const std::uint32_t first = d.rowStart[d.chunkRow[chunk]], last = d.rowStart[d.chunkRow[chunk + 1]];
@@ -169,8 +171,7 @@ void forceChunk(const SphPassData& d, std::size_t chunk) {
     for (std::uint32_t i = first; i < last; ++i) {
         const VF xv = splat(d.x[i]), yv = splat(d.y[i]), zv = splat(d.z[i]);
         const VF vxv = splat(d.vx[i]), vyv = splat(d.vy[i]), vzv = splat(d.vz[i]);
-        const float rhoI = d.density[i];
-        const VF pv = splat(d.pressureOverDensity[i] * rhoI);
+        const VF pv = splat(d.pressureOverDensitySquared[i]);
         VF sx{}, sy{}, sz{}, ux{}, uy{}, uz{}, nx{}, ny{}, nz{}, lap{};
         const std::uint32_t* window = d.windows + std::size_t{i} * 2 * kNeighbourRows;
         for (int k = 0; k < kNeighbourRows; ++k) {
@@ -186,7 +187,7 @@ void forceChunk(const SphPassData& d, std::size_t chunk) {
                 const VF safeR = r + masked(one, ~pair);
                 const VF common = hr * hr / safeR;
                 const VF invRho = load(d.inverseDensity + j);
-                const VF wp = (pv * invRho + load(d.pressureOverDensity + j)) * common;
+                const VF wp = (pv + load(d.pressureOverDensitySquared + j)) * common;
                 sx += wp * dx;
                 sy += wp * dy;
                 sz += wp * dz;
@@ -204,7 +205,7 @@ void forceChunk(const SphPassData& d, std::size_t chunk) {
             }
         }
         const float invRhoI = d.inverseDensity[i];
-        const float kp = d.pressureScale * invRhoI, kv = d.viscosityScale * invRhoI;
+        const float kp = d.pressureScale, kv = d.viscosityScale * invRhoI;
         float fx = kp * sumLanes(sx) + kv * sumLanes(ux);
         float fy = kp * sumLanes(sy) + kv * sumLanes(uy);
         float fz = kp * sumLanes(sz) + kv * sumLanes(uz);

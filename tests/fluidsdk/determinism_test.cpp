@@ -1,0 +1,31 @@
+// The same demo scenes give bit-identical particles whatever the number of workers and the
+// stepping mode.
+#include <tbb/global_control.h>
+
+#include "bench/fluidsdk/workloads.h"
+#include "fluid_test_support.h"
+
+using namespace fluidtest;
+
+namespace {
+
+std::uint64_t demoHash(SteppingMode mode, NxU32 workers) {
+    SdkPtr sdk = makeSdk(nullptr, workers);
+    auto workload = Workload::demo(*sdk, mode, 2);
+    EXPECT_TRUE(workload->valid());
+    EXPECT_TRUE(workload->step(90));
+    EXPECT_EQ(workload->particles(), 2u * 90 * 40);
+    for (NxScene* scene : workload->scenes()) EXPECT_EQ(stat(*scene, "NumParticlesLost"), 0);
+    return workload->stateHash();
+}
+
+TEST(FluidDeterminism, IdenticalParticlesWithOneTwoAndFourWorkersAndEveryMode) {
+    const tbb::global_control allowFour(tbb::global_control::max_allowed_parallelism, 4);
+    const std::uint64_t reference = demoHash(SteppingMode::Workers, 1);
+    EXPECT_EQ(demoHash(SteppingMode::Workers, 2), reference);
+    EXPECT_EQ(demoHash(SteppingMode::Workers, 4), reference);
+    EXPECT_EQ(demoHash(SteppingMode::ThreadPerScene, 0), reference);
+    EXPECT_EQ(demoHash(SteppingMode::SingleThreaded, 0), reference);
+}
+
+}  // namespace
