@@ -12,5 +12,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libirrlicht-dev libtbb-dev \
     libfreetype-dev libfontconfig-dev fonts-liberation \
     libstb-dev libturbojpeg0-dev \
-    libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth \
+    libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth xdotool \
     libcurl4-openssl-dev pciutils
