@@ -1,6 +1,5 @@
 // Picks the widest build of the SPH passes that this processor runs.
 #include "fluidsdk/sph_passes.h"
-#include <cstdlib>
 
 namespace fluidsdk {
 
@@ -11,7 +10,6 @@ extern const SphKernelSet kSphKernels_avx512;
 const SphKernelSet& sphKernels() {
     static const SphKernelSet& chosen = [] () -> const SphKernelSet& {
         __builtin_cpu_init();
-        if (const char* f = getenv("XISA")) { if (f[0]=='b') return kSphKernels_baseline; if (f[0]=='a') return kSphKernels_avx2; }
         if (__builtin_cpu_supports("avx512f")) return kSphKernels_avx512;
         if (__builtin_cpu_supports("avx2")) return kSphKernels_avx2;
         return kSphKernels_baseline;
