@@ -144,8 +144,10 @@ protected:
         return -1;
     }
 
+    // Other tests' windows may hold the keyboard focus: take it first.
     void sendKey(const std::string& window, const char* key)
     {
+        std::system(("xdotool windowfocus --sync " + window + " 2>/dev/null").c_str());
         ASSERT_EQ(std::system(("xdotool key --window " + window + " " + key).c_str()), 0);
     }
 
