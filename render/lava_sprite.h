@@ -1,0 +1,5 @@
+// The lava particles' sprite, carried in the program as JPEG bytes.
+#pragma once
+
+extern const unsigned char kLavaSpriteJpeg[];
+extern const unsigned kLavaSpriteJpegSize;
