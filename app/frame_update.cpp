@@ -28,9 +28,9 @@ void renderFrame(float seconds)
         d.scene.scene->update(seconds);
 
     drawScene(d, seconds);
+    // The 2-D part of the frame (progress bar, logos, overlay) draws without depth test.
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->disableState(Murvane_nsp::MV_STATE_DEPTH_TEST);
-
     renderer->enableState(Murvane_nsp::MV_STATE_DEPTH_TEST);
     Murvane::getInstance()->displayCurrentRenderWindow();
     if (d.screenshotRequested.exchange(false))
