@@ -12,6 +12,8 @@
 #include "app/run_stats.h"
 #include "app/scores.h"
 #include "app/startup_options.h"
+#include "physics/physx_startup.h"
+#include "results/score_log.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
@@ -76,6 +78,27 @@ void shutDown()
     mvTraceMgr::getInstance()->logTrace(4, "%s shutdown OK.", kProductName);
 }
 
+// The last benchmark's line in the score log, and its scores on standard
+// output (the exit status of a POSIX process cannot carry a score).
+void logScore()
+{
+    const RunStats& stats = runStats();
+    const DemoWindowState& window = demoWindowState();
+    ScoreLogEntry entry;
+    entry.renderer = systemSummary().renderer;
+    entry.score = stats.globalScore;
+    entry.timeBased = true;
+    entry.durationMs = runConfig().durationMs;
+    entry.width = window.clientWidth;
+    entry.height = window.clientHeight;
+    entry.msaaSamples = systemSummary().msaaSamples;
+    entry.fullscreen = runConfig().reportFullscreen != 0;
+    entry.highestTemperature = stats.gpuMaxTemperature;
+    entry.highestCurrent = stats.gpuzMaxCurrent;
+    appendScoreLog("Cascadium-Scores.txt", entry);
+    printScores(stdout, stats);
+}
+
 } // namespace
 
 std::string joinCommandLine(int argc, const char* const* argv)
@@ -106,6 +129,7 @@ int runCascadium(const std::string& commandLine)
     if (options.thread_affinity)
         platform::setCurrentThreadAffinity(1);
 
+    process.physxGpuCount = checkPhysXHardware();
     if (!startSystemInfo(options))
         return kExitStartupFailed;
     if (!startEngine())
@@ -124,6 +148,6 @@ int runCascadium(const std::string& commandLine)
     stopDemo();
     shutDown();
     if (runConfig().runMode == 1 && options.log_score)
-        printScores(stdout, runStats());
+        logScore();
     return 0;
 }

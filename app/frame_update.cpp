@@ -1,18 +1,77 @@
-// The frame update: time, drawing and presentation of one frame.
+// The frame update: simulation hooks, camera, scene, the once-a-second GPU
+// readings, the particle count with the end of the warm-up, the overlay,
+// presentation, and the hand-over of the newest particle data.
 #include "app/frame_update.h"
 
+#include "app/gpu_monitoring.h"
+#include "app/overlay.h"
+#include "app/process_state.h"
+#include "app/run_stats.h"
 #include "app/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/trace_mgr.h"
 #include "engine/types.h"
+#include "physics/scene_stats_dump.h"
+#include "physics/simulation_threads.h"
 #include "render/camera_navigation.h"
 #include "render/demo.h"
 #include "render/scene_passes.h"
 #include "render/screenshot.h"
 
+#include <chrono>
+#include <thread>
+
 using Murvane_nsp::Murvane;
 using Murvane_nsp::mvRenderer;
+
+namespace {
+
+// The renderer's name replaces the library's in the summary once the engine knows it.
+void takeRendererName()
+{
+    SystemSummary& summary = systemSummary();
+    if (summary.rendererNameLength != 0)
+        return;
+    const char* name = mvRenderer::getInstance()->getRendererName();
+    if (!name || !*name)
+        return;
+    summary.renderer = summaryText(name);
+    summary.rendererNameLength = static_cast<int>(summary.renderer.size());
+}
+
+void oneSecondReadings(Demo& d, float seconds, const StartupOptions& options, RunStats& stats)
+{
+    d.runningTime += seconds;
+    if (d.runningTime - d.lastTick <= 1.0f)
+        return;
+    d.lastTick = d.runningTime;
+    // No sensor tool's shared memory is read in this build: its values stay 0.
+    stats.gpuzCoreClock = stats.gpuzMemoryClock = stats.gpuzTemperature = 0.0f;
+    d.gpus.gpuzAvailable = false;
+    takeGpuReadings(d.gpus, d.runningTime, stats.gpuzTemperature, options, stats);
+}
+
+// The warm-up ends five seconds of scene time after the fluids first
+// exceeded the expected particle count; the counted steps restart then.
+void countParticles(Demo& d, RunStats& stats)
+{
+    PhysicsWorld& physics = *d.physics;
+    const unsigned total = totalParticleCount(physics);
+    if (!stats.benchmarkStarted && total > physics.expectedParticleCount) {
+        if (d.warmupStart == 0.0f)
+            d.warmupStart = d.sceneTime;
+        if (d.sceneTime - d.warmupStart > 5.0f) {
+            stats.benchmarkStarted = true;
+            resetStepCounters(physics);
+            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(4, "PhysX - WARM-UP over - starting benchmarking...");
+        }
+    }
+    d.particleTotal = total;
+}
+
+} // namespace
 
 void renderFrame(float seconds)
 {
@@ -20,19 +79,32 @@ void renderFrame(float seconds)
     if (!d.inputFlags[kInputDemoRunning])
         return;
     d.sceneTime += seconds;
+    const StartupOptions& options = startupOptions();
+    RunStats& stats = runStats();
 
-    const bool sceneRendering = startupOptions().sceneRendering;
-    if (sceneRendering)
+    beginPhysicsFrame(*d.physics, options);
+    if (options.sceneRendering)
         updateCamera(d, runConfig().runMode == 1, seconds);
     if (d.scene.scene)
         d.scene.scene->update(seconds);
-
+    takeRendererName();
     drawScene(d, seconds);
-    // The 2-D part of the frame (progress bar, logos, overlay) draws without depth test.
+
+    // The 2-D part of the frame draws without depth test.
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->disableState(Murvane_nsp::MV_STATE_DEPTH_TEST);
+    oneSecondReadings(d, seconds, options, stats);
+    countParticles(d, stats);
+    if (options.display_information)
+        drawOverlay(d);
     renderer->enableState(Murvane_nsp::MV_STATE_DEPTH_TEST);
     Murvane::getInstance()->displayCurrentRenderWindow();
+
+    if (options.render_slowdown_delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.render_slowdown_delay));
     if (d.screenshotRequested.exchange(false))
         takeScreenshot(d);
+    if (d.statsDumpRequested.exchange(false))
+        dumpPhysXSceneStats(*d.physics);
+    endPhysicsFrame(*d.physics, options, d.particlesVisible);
 }

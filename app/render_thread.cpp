@@ -15,6 +15,7 @@
 #include "platform/display_mode.h"
 #include "platform/processors.h"
 #include "platform/window.h"
+#include "physics/simulation_threads.h"
 #include "render/demo.h"
 
 #include <cstdio>
@@ -24,8 +25,8 @@ namespace {
 class DemoRunHost final : public RunHost {
 public:
     void renderFrame(float seconds) override { ::renderFrame(seconds); }
-    unsigned averageStepsPerSecond(bool reset) override { return ::averageStepsPerSecond(demo().sceneSteps, reset); }
-    unsigned averageTotalSteps() override { return ::averageTotalSteps(demo().sceneSteps); }
+    unsigned averageStepsPerSecond(bool reset) override { return ::averageStepsPerSecond(*demo().physics, reset); }
+    unsigned averageTotalSteps() override { return ::averageTotalSteps(*demo().physics); }
     // The GPU temperature log is not part of this build: its samples read 0.
     float temperatureSample() override { return 0.0f; }
     void setWindowTitle(const std::string& title) override { platform::setWindowTitle(demoWindowState().window, title); }

@@ -22,6 +22,7 @@ void resetRunStats(RunStats& s)
     s.firstSampleTaken = false;
     s.sampleCount = 0, s.fpsSum = 0, s.spsSum = 0;
     s.gpuzMaxCurrent = 0.0f;
+    s.gpuMaxTemperature = 0.0f;
     s.gpuzCoreClock = 0.0f, s.gpuzMemoryClock = 0.0f, s.gpuzTemperature = 0.0f;
     s.gpuzVoltage = 0.0f, s.gpuzCurrent = 0.0f, s.gpuzPower = 0.0f;
     s.runFinished = false;

@@ -28,6 +28,7 @@ struct RunStats {
     float startTemperature = 0.0f, endTemperature = 0.0f;
 
     float gpuzMaxCurrent = 0.0f;
+    float gpuMaxTemperature = 0.0f; // highest filtered temperature of any GPU this run
     float gpuzCoreClock = 0.0f, gpuzMemoryClock = 0.0f, gpuzTemperature = 0.0f;
     float gpuzVoltage = 0.0f, gpuzCurrent = 0.0f, gpuzPower = 0.0f;
 

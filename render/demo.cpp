@@ -4,11 +4,16 @@
 
 #include "app/message_boxes.h"
 #include "app/process_state.h"
+#include "app/run_stats.h"
 #include "app/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/render_window.h"
 #include "engine/renderer.h"
 #include "engine/types.h"
+#include "physics/fluids.h"
+#include "physics/physx_startup.h"
+#include "physics/scene_description.h"
+#include "physics/simulation_threads.h"
 #include "render/scene_setup.h"
 
 using Murvane_nsp::Murvane;
@@ -80,6 +85,13 @@ void Demo::reset(int clientWidth, int clientHeight)
     resetNavigation(navigation);
     firstFrame = false;
     sceneSteps.clear();
+    physics = std::make_unique<PhysicsWorld>();
+    physicsStatus().physxPaused = false;
+    physicsStatus().hardwareCrash = false;
+    statsDumpRequested = false;
+    gpus = GpuMonitoring {};
+    runningTime = lastTick = warmupStart = 0.0f;
+    particleTotal = 0;
 }
 
 Demo& demo()
@@ -104,14 +116,22 @@ bool initDemo(platform::Window* window, int width, int height)
     systemSummary().msaaSamples = renderer->getMsaaSamples();
     if (!createShadowTarget(d.scene))
         return false;
+    setUpGpuMonitoring(d.gpus);
+    systemSummary().gpuCount = static_cast<int>(d.gpus.records.size());
+    const StartupOptions& options = startupOptions();
+    if (!startPhysXWithFallback(*d.physics, options))
+        return false;
     createMainScene(d.scene);
     if (!createSceneShaders(d.scene))
         return false;
     createCameras(d.scene, d.navigation, d.width, d.height);
-    const StartupOptions& options = startupOptions();
     createLight(d.scene, options.light_pos_x, options.light_pos_y, options.light_pos_z);
     buildGround(d.scene);
-    buildObstacles(d.scene);
+    const DemoSceneDescription description;
+    buildObstacles(d.scene, description);
+    createPhysicsScenes(*d.physics, options, description);
+    buildCarrierBoxes(d.scene, description, d.physics->carriers);
+    runStats().benchmarkStarted = false;
     d.firstFrame = true;
     createOverlayFont(d.scene);
     renderer->disableState(Murvane_nsp::MV_STATE_DITHER);
@@ -127,6 +147,9 @@ void shutdownDemo()
 {
     Demo& d = demo();
     d.inputFlags[kInputDemoRunning] = 0;
+    stopSimulationThreads(*d.physics);
+    releasePhysicsScenes(*d.physics);
+    stopPhysX(*d.physics);
     releaseSceneResources(d.scene);
     releaseRenderWindow(d);
 }

@@ -3,12 +3,15 @@
 // The flags the demo window's keys flip on the main thread are atomics.
 #pragma once
 
+#include "app/gpu_monitoring.h"
 #include "app/step_averages.h"
+#include "physics/physics_world.h"
 #include "render/camera_navigation.h"
 #include "render/scene_setup.h"
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -46,6 +49,15 @@ struct Demo {
 
     // Step counters of the physics scenes (null where a scene could not be made).
     std::vector<SceneStepCounters*> sceneSteps;
+
+    std::unique_ptr<PhysicsWorld> physics = std::make_unique<PhysicsWorld>();
+    std::atomic<bool> statsDumpRequested { false }; // key K; the dump runs on the render thread
+
+    GpuMonitoring gpus;
+    float runningTime = 0.0f; // seconds of frame time since the run loop started
+    float lastTick = 0.0f;    // runningTime at the last one-second reading
+    float warmupStart = 0.0f; // sceneTime when the fluids were first full; 0: not yet
+    unsigned particleTotal = 0;
 
     // Every member back to its run-start value, except the render window,
     // which initDemo releases itself.

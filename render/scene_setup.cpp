@@ -213,13 +213,22 @@ mvMesh* buildObstacleBox(SceneResources& s, float width, float height, float dep
     return box;
 }
 
-void buildObstacles(SceneResources& s)
+void buildObstacles(SceneResources& s, const DemoSceneDescription& description)
 {
-    s.spheres[0] = buildSphere(s, 2.0f, 5.0f, 8.5f, -0.5f);
-    s.spheres[1] = buildSphere(s, 3.0f, 2.0f, 5.0f, 8.0f);
-    s.spheres[2] = buildSphere(s, 3.0f, 6.0f, 7.0f, -6.0f);
-    s.spheres[3] = buildSphere(s, 4.0f, -1.0f, 3.8f, 1.5f);
-    s.pillar = buildObstacleBox(s, 2.0f, 8.0f, 2.0f, 30, 0.0f, 4.0f, -4.0f);
+    for (size_t i = 0; i < description.spheres.size(); ++i) {
+        const DemoSphere& sphere = description.spheres[i];
+        s.spheres[i] = buildSphere(s, sphere.radius, sphere.position.x, sphere.position.y, sphere.position.z);
+    }
+    const DemoBox& pillar = description.pillar;
+    s.pillar = buildObstacleBox(s, pillar.size.x, pillar.size.y, pillar.size.z, 30, pillar.position.x, pillar.position.y,
+                                pillar.position.z);
+}
+
+void buildCarrierBoxes(SceneResources& s, const DemoSceneDescription& description, const std::vector<EmitterCarrier>& carriers)
+{
+    const NxVec3& size = description.carrierSize;
+    for (const EmitterCarrier& carrier : carriers)
+        s.carrierBoxes.push_back(buildObstacleBox(s, size.x, size.y, size.z, 1, carrier.position.x, carrier.position.y, carrier.position.z));
 }
 
 void createOverlayFont(SceneResources& s)

@@ -4,6 +4,9 @@
 // overlay font; built step by step by initDemo and released by shutdownDemo.
 #pragma once
 
+#include "physics/physics_world.h"
+#include "physics/scene_description.h"
+
 #include <vector>
 
 namespace Murvane_nsp {
@@ -28,6 +31,7 @@ struct SceneResources {
     Murvane_nsp::mvMesh* ground = nullptr;
     Murvane_nsp::mvMesh* spheres[4] = {};
     Murvane_nsp::mvMesh* pillar = nullptr;
+    std::vector<Murvane_nsp::mvMesh*> carrierBoxes; // one under each fluid emitter
     Murvane_nsp::mvGpuShader* bumpShader = nullptr;
     Murvane_nsp::mvGpuShader* ambientShader = nullptr;
     Murvane_nsp::mvRenderTarget* shadowTarget = nullptr;
@@ -47,8 +51,10 @@ bool createSceneShaders(SceneResources& s);
 void createCameras(SceneResources& s, CameraNavigation& nav, int width, int height);
 void createLight(SceneResources& s, float x, float y, float z);
 void buildGround(SceneResources& s);
-// The four spheres and the pillar.
-void buildObstacles(SceneResources& s);
+// The four spheres and the pillar, where the physics scenes have their colliders.
+void buildObstacles(SceneResources& s, const DemoSceneDescription& description);
+// A small box under each emitter, where its carrier actor stands.
+void buildCarrierBoxes(SceneResources& s, const DemoSceneDescription& description, const std::vector<EmitterCarrier>& carriers);
 // An obstacle box (pillar, emitter carrier boxes): "box_mat", placed and updated.
 Murvane_nsp::mvMesh* buildObstacleBox(SceneResources& s, float width, float height, float depth, int segments, float x, float y, float z);
 // The shared obstacle material; null when the stones texture cannot be loaded.
