@@ -17,3 +17,8 @@ std::string summaryText(const std::string& text)
 {
     return text.substr(0, kSummaryTextCapacity);
 }
+
+std::string programFile(const char* relativePath)
+{
+    return processValues().moduleDirectory + relativePath;
+}

@@ -36,5 +36,9 @@ struct SystemSummary {
 ProcessValues& processValues();
 SystemSummary& systemSummary();
 
+// A run-time file that lies beside the program ("data/smiley.jpg"), found
+// from the executable's directory whatever the working directory is.
+std::string programFile(const char* relativePath);
+
 // Cuts text to the capacity of a summary field.
 std::string summaryText(const std::string& text);

@@ -33,6 +33,10 @@ struct FluidSlot {
     AlignedBuffer<float> renderLifetimes;
     unsigned renderParticles = 0; // particles in the render copy
     bool renderDataFresh = false; // set by a copy, cleared by the renderer
+    // The renderer's 4-float copies (position, colour) for the point looks,
+    // made by its first such draw.
+    AlignedBuffer<float> rendererVertices;
+    AlignedBuffer<float> rendererLifeFactors;
 };
 
 struct PhysicsSceneSlot {

@@ -15,6 +15,7 @@
 #include "physics/scene_description.h"
 #include "physics/simulation_threads.h"
 #include "render/scene_setup.h"
+#include "sysinfo/kestrix_info.h"
 
 using Murvane_nsp::Murvane;
 using Murvane_nsp::mvRenderer;
@@ -82,6 +83,8 @@ void Demo::reset(int clientWidth, int clientHeight)
     screenshotCounter = 0;
     glMajor = glMinor = 0;
     scene = SceneResources {};
+    particles = ParticleResources {};
+    pointSpritesSupported = false;
     resetNavigation(navigation);
     firstFrame = false;
     sceneSteps.clear();
@@ -124,6 +127,10 @@ bool initDemo(platform::Window* window, int width, int height)
     createMainScene(d.scene);
     if (!createSceneShaders(d.scene))
         return false;
+    Kestrixnm::KestrixInfo* info = Kestrixnm::KestrixInfo::getInstance();
+    d.pointSpritesSupported = info->hasCapability(24);
+    if (!createParticleShaders(d.particles, d.height, info->getVendorKind() == Kestrixnm::kVendorAmd, options.add_post_fx != 0))
+        return false;
     createCameras(d.scene, d.navigation, d.width, d.height);
     createLight(d.scene, options.light_pos_x, options.light_pos_y, options.light_pos_z);
     buildGround(d.scene);
@@ -132,6 +139,8 @@ bool initDemo(platform::Window* window, int width, int height)
     createPhysicsScenes(*d.physics, options, description);
     buildCarrierBoxes(d.scene, description, d.physics->carriers);
     runStats().benchmarkStarted = false;
+    if (!createParticleTextures(d.particles))
+        return false;
     d.firstFrame = true;
     createOverlayFont(d.scene);
     renderer->disableState(Murvane_nsp::MV_STATE_DITHER);

@@ -7,6 +7,7 @@
 #include "app/step_averages.h"
 #include "physics/physics_world.h"
 #include "render/camera_navigation.h"
+#include "render/particles.h"
 #include "render/scene_setup.h"
 
 #include <array>
@@ -44,6 +45,8 @@ struct Demo {
     int glMajor = 0; // OpenGL version of the run's window
     int glMinor = 0;
     SceneResources scene;
+    ParticleResources particles;
+    bool pointSpritesSupported = false; // the driver draws point sprites (LAVA look)
     CameraNavigation navigation;
     bool firstFrame = false; // set at the end of initDemo, cleared by the first drawScene
 

@@ -60,6 +60,10 @@ void drawScene(Demo& d, float seconds)
     record.shadowTarget = scene.shadowTarget;
     record.shadowTexture = scene.shadowTarget ? scene.shadowTarget->getTarget(0) : nullptr;
     record.shadowCamera = scene.shadowCamera;
+    const int particleType = startupOptions().particle_type;
+    const bool particlesVisible = d.particlesVisible;
+    if (particlesVisible && particleType == kParticleSmiley)
+        record.drawParticles = [&d](ParticlePass pass) { drawSmileyParticles(d.particles, *d.physics, pass); };
     ambientPass(scene, record, seconds);
     for (mvLight* light : scene.lightList) {
         record.light = light;
@@ -67,6 +71,10 @@ void drawScene(Demo& d, float seconds)
         record.lightDirection = light->getTripod()->getDirection();
         shadowPass(scene, record, seconds);
         litPass(scene, record, seconds);
+    }
+    if (particlesVisible && particleType != kParticleSmiley) {
+        applyCameraFully(scene.mainCamera);
+        drawLavaOrPointParticles(d.particles, *d.physics, static_cast<ParticleType>(particleType), d.pointSpritesSupported);
     }
     renderer->unbindGpuShader();
 }
@@ -82,6 +90,10 @@ void ambientPass(SceneResources& scene, const PassRecord& record, float seconds)
     renderer->enableState(MV_STATE_DEPTH_WRITE);
     renderer->setDepthFunc(MV_DEPTH_LESS);
     scene.scene->render(seconds, MV_PASS_AMBIENT);
+    if (record.drawParticles) {
+        applyCameraFully(record.camera);
+        record.drawParticles(kParticlePassAmbient);
+    }
     renderer->disableAllLights();
 }
 
@@ -126,6 +138,10 @@ void shadowPass(SceneResources& scene, const PassRecord& record, float seconds)
     scene.scene->renderDepthPass(seconds);
     if (scene.ground)
         scene.ground->notifyEvent(MV_EVENT_VISIBLE, true);
+    if (record.drawParticles) {
+        applyCameraFully(camera);
+        record.drawParticles(kParticlePassShadow);
+    }
 
     renderer->disableState(MV_STATE_ALPHA_TEST);
     renderer->setColorWrite(true);
@@ -164,6 +180,10 @@ void litPass(SceneResources& scene, const PassRecord& record, float seconds)
     }
 
     scene.scene->render(seconds, MV_PASS_MAIN);
+    if (record.drawParticles) {
+        applyCameraFully(record.camera);
+        record.drawParticles(kParticlePassLit);
+    }
 
     if (record.shadowTexture) {
         renderer->disableShadowCompare(record.shadowTexture);

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "engine/math.h"
+#include "render/particles.h"
+
+#include <functional>
 
 struct Demo;
 struct SceneResources;
@@ -25,6 +28,9 @@ struct PassRecord {
     Murvane_nsp::mvLight* light = nullptr;
     Murvane_nsp::mvVector4 lightPosition;
     Murvane_nsp::mvVector4 lightDirection;
+    // Draws the particles that take part in the scene passes (the SMILEY
+    // look), with the pass's camera applied; empty when none do.
+    std::function<void(ParticlePass)> drawParticles;
 };
 
 // Clear colour (0.07, 0, 0, 1) in both cases; while the sceneRendering

@@ -1,6 +1,8 @@
 // Building and releasing the demo's static scene.
 #include "render/scene_setup.h"
 
+#include "app/process_state.h"
+
 #include "app/message_boxes.h"
 #include "engine/camera.h"
 #include "engine/camera_mgr.h"
@@ -155,7 +157,7 @@ void createLight(SceneResources& s, float x, float y, float z)
 
 void buildGround(SceneResources& s)
 {
-    mvTexture* texture = mvTextureMgr::getInstance()->createTexture2D("data/cement.dds");
+    mvTexture* texture = mvTextureMgr::getInstance()->createTexture2D(programFile("data/cement.dds").c_str());
     mvMaterial* material = mvMaterialMgr::getInstance()->createMaterial("ground_mat");
     if (material) {
         material->setAmbientColor(0.6f, 0.6f, 0.6f, 1.0f);
@@ -187,9 +189,10 @@ mvMaterial* getObstacleMaterial(SceneResources& s)
     mvMaterialMgr* materials = mvMaterialMgr::getInstance();
     if (mvMaterial* existing = materials->getMaterial("box_mat"))
         return existing;
-    mvTexture* texture = mvTextureMgr::getInstance()->getTexture("data/stones_512x512.jpg");
+    const std::string stones = programFile("data/stones_512x512.jpg");
+    mvTexture* texture = mvTextureMgr::getInstance()->getTexture(stones.c_str());
     if (!texture)
-        texture = mvTextureMgr::getInstance()->createTexture2D("data/stones_512x512.jpg");
+        texture = mvTextureMgr::getInstance()->createTexture2D(stones.c_str());
     if (!texture)
         return nullptr;
     mvMaterial* material = materials->createMaterial("box_mat");
