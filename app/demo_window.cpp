@@ -12,6 +12,7 @@
 #include "platform/display_mode.h"
 #include "platform/keys.h"
 #include "platform/window.h"
+#include "render/camera_navigation.h"
 #include "render/demo.h"
 
 #include <memory>
@@ -130,6 +131,7 @@ std::intptr_t onKeyDown(platform::Window* window, std::uintptr_t key, std::intpt
         case 'T': toggle(d.temperatureGraphShown); break;
         case 'C': toggle(options.sceneRendering); break;
         case 'R': runStats().firstSampleTaken = false; break;
+        case 'K': d.statsDumpRequested = true; break;
         case 'G': toggle(options.gpuMonitoringShown); break;
         default: return 1;
         }
@@ -269,6 +271,9 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
     case Message::LeftButtonDown:
     case Message::LeftButtonUp:
     case Message::MouseWheel:
+        if (runConfig().runMode != 1)
+            postNavigationMessage(demo(), message, wParam, lParam);
+        return 1;
     case Message::RightButtonDown:
     case Message::RightButtonUp:
         return 1;

@@ -62,7 +62,12 @@ void sendKeys(const std::string& keys)
 }
 
 struct DemoWindow : ::testing::Test {
-    static void SetUpTestSuite() { Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr); }
+    static void SetUpTestSuite()
+    {
+        // The scene reads its pictures from data/ beside the program.
+        ASSERT_EQ(chdir(CASCADIUM_BIN_DIR), 0);
+        Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr);
+    }
     static void TearDownTestSuite() { Murvane_nsp::Murvane::getInstance()->shutdown(nullptr); }
 
     void SetUp() override
@@ -147,7 +152,16 @@ TEST_F(DemoWindow, KeyTableThroughTheWindowProcedure)
     EXPECT_EQ(startupOptions().particle_type, 0);
     EXPECT_EQ(press(0x71), 0); // F2
     EXPECT_EQ(startupOptions().particle_type, 2);
+    EXPECT_EQ(press('K'), 0);
+    EXPECT_TRUE(demo().statsDumpRequested.exchange(false));
     EXPECT_EQ(press('Q'), 1) << "an unlisted key";
+    const auto pendingMouseInput = [] {
+        std::lock_guard lock(demo().navigation.inputMutex);
+        return demo().navigation.pendingInput.size();
+    };
+    const std::size_t before = pendingMouseInput();
+    EXPECT_EQ(demoWindowProc(nullptr, platform::Message::LeftButtonDown, 0, platform::packWords(10, 20)), 1);
+    EXPECT_EQ(pendingMouseInput(), before + 1) << "mouse input goes to the camera navigation";
 
     configure(1);
     runStats().firstSampleTaken = true;
@@ -155,6 +169,11 @@ TEST_F(DemoWindow, KeyTableThroughTheWindowProcedure)
     EXPECT_TRUE(runStats().firstSampleTaken) << "ignored in a benchmark";
     EXPECT_EQ(press(0x78), 1);
     EXPECT_FALSE(demo().screenshotRequested);
+    EXPECT_EQ(press('K'), 1);
+    EXPECT_FALSE(demo().statsDumpRequested);
+    const std::size_t queued = pendingMouseInput();
+    EXPECT_EQ(demoWindowProc(nullptr, platform::Message::LeftButtonDown, 0, 0), 1);
+    EXPECT_EQ(pendingMouseInput(), queued) << "a benchmark ignores the mouse";
     const int shown = startupOptions().display_information;
     EXPECT_EQ(press('I'), 0);
     EXPECT_NE(startupOptions().display_information, shown);
