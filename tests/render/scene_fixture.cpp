@@ -48,6 +48,7 @@ void SceneFixture::SetUp()
     options.height = kHeight;
     options.run_mode = 2;
     options.fullscreen = 0;
+    configure(options);
     deriveRunConfig(options, runConfig());
 
     platform::WindowOptions windowOptions;
@@ -76,6 +77,19 @@ void SceneFixture::readPixel(int x, int y, unsigned char rgb[3]) const
     glReadBuffer(GL_BACK); // holds the presented frame after the copying swap
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+}
+
+std::vector<unsigned char> SceneFixture::readFrame() const
+{
+    std::vector<unsigned char> rows(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    std::vector<unsigned char> frame(rows.size());
+    const std::size_t stride = static_cast<std::size_t>(kWidth) * 3;
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(&rows[(kHeight - 1 - y) * stride], stride, &frame[y * stride]);
+    return frame;
 }
 
 void SceneFixture::project(float x, float y, float z, int& px, int& py) const

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class SceneFixture : public ::testing::Test {
 protected:
@@ -20,6 +21,9 @@ protected:
     // nothing to leave the picture out. Read by SetUp.
     std::map<std::string, std::optional<std::string>> replacedPictures_;
 
+    // Settings a test needs before initDemo; the defaults otherwise.
+    virtual void configure(StartupOptions&) {}
+
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
@@ -27,6 +31,8 @@ protected:
 
     // The pixel (x from the left, y from the top) of the window's presented frame.
     void readPixel(int x, int y, unsigned char rgb[3]) const;
+    // The whole presented frame, rows from the top, RGB.
+    std::vector<unsigned char> readFrame() const;
     // Window pixel of a world point seen by the main camera.
     void project(float x, float y, float z, int& px, int& py) const;
     // Mean brightness (0..255) of the 5 x 5 block around a world point on screen.

@@ -1,0 +1,128 @@
+// The particle looks: render copies, and each look drawn in a real frame.
+#include "scene_fixture.h"
+
+#include "app/frame_update.h"
+#include "render/demo.h"
+#include "render/particles.h"
+
+#include <functional>
+
+namespace {
+
+FluidSlot fluidWithTwoParticles()
+{
+    FluidSlot fluid;
+    fluid.maxParticles = 4;
+    fluid.lifetime = 10.0f;
+    fluid.renderPositions = AlignedBuffer<float>(12);
+    fluid.renderLifetimes = AlignedBuffer<float>(12);
+    const float positions[] = { 1, 2, 3, 4, 5, 6 };
+    std::copy_n(positions, 6, fluid.renderPositions.data());
+    fluid.renderLifetimes.data()[0] = 10.0f;
+    fluid.renderLifetimes.data()[3] = 5.0f;
+    fluid.renderParticles = 2;
+    fluid.renderDataFresh = true;
+    return fluid;
+}
+
+TEST(RenderCopies, ColouredForTheLookOnlyWhenFresh)
+{
+    FluidSlot fluid = fluidWithTwoParticles();
+    refreshRenderCopies(fluid, kParticlePoint);
+    EXPECT_FALSE(fluid.renderDataFresh);
+    const float* v = fluid.rendererVertices.data();
+    const float* c = fluid.rendererLifeFactors.data();
+    EXPECT_EQ(std::vector<float>(v, v + 8), (std::vector<float> { 1, 2, 3, 1, 4, 5, 6, 1 }));
+    EXPECT_EQ(std::vector<float>(c, c + 8), (std::vector<float> { 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0.5f }));
+
+    // Without new data the copies stay, whatever the look.
+    fluid.renderPositions.data()[0] = 99;
+    refreshRenderCopies(fluid, kParticleLava);
+    EXPECT_FLOAT_EQ(v[0], 1);
+    EXPECT_FLOAT_EQ(c[0], 1);
+
+    fluid.renderDataFresh = true;
+    refreshRenderCopies(fluid, kParticleLava);
+    EXPECT_FLOAT_EQ(v[0], 99);
+    EXPECT_EQ(std::vector<float>(c, c + 8), (std::vector<float> { 0.8f, 0.8f, 0.8f, 0.6f, 0.4f, 0.4f, 0.4f, 0.3f }));
+}
+
+// A run whose emitters fill the scenes quickly: one-second particles at
+// the full particle budget.
+class ParticleLooks : public SceneFixture {
+protected:
+    void configure(StartupOptions& options) override { options.particles_lifetime = 1.0f; }
+
+    // Pixels of the frame that pass the test, after a few frames in the look.
+    int countPixels(int look, bool visible, const std::function<bool(const unsigned char*)>& test)
+    {
+        startupOptions().particle_type = look;
+        demo().particlesVisible = visible;
+        for (int frame = 0; frame < 3; ++frame)
+            renderFrame(0.02f);
+        const std::vector<unsigned char> frame = readFrame();
+        int count = 0;
+        for (std::size_t i = 0; i < frame.size(); i += 3)
+            count += test(&frame[i]) ? 1 : 0;
+        return count;
+    }
+
+    void fill()
+    {
+        for (int frame = 0; frame < 12; ++frame)
+            renderFrame(0.02f);
+        ASSERT_GT(demo().particleTotal, 10000u);
+    }
+};
+
+bool deepRed(const unsigned char* p)
+{
+    return p[0] > 90 && p[1] < p[0] / 3 && p[2] < p[0] / 3;
+}
+
+bool pale(const unsigned char* p)
+{
+    return p[0] > 150 && p[1] > 150 && p[2] > 150;
+}
+
+bool glowing(const unsigned char* p)
+{
+    return p[0] > 60 && p[0] > p[2] + 30;
+}
+
+TEST_F(ParticleLooks, SmileyParticlesAreLitRedSpheres)
+{
+    fill();
+    const int hidden = countPixels(kParticleSmiley, false, deepRed);
+    const int shown = countPixels(kParticleSmiley, true, deepRed);
+    EXPECT_GT(shown, hidden + 500) << "hidden " << hidden << ", shown " << shown;
+}
+
+TEST_F(ParticleLooks, PointParticlesArePalePoints)
+{
+    fill();
+    const int hidden = countPixels(kParticlePoint, false, pale);
+    const int shown = countPixels(kParticlePoint, true, pale);
+    EXPECT_GT(shown, hidden + 500) << "hidden " << hidden << ", shown " << shown;
+}
+
+TEST_F(ParticleLooks, LavaParticlesGlow)
+{
+    fill();
+    demo().pointSpritesSupported = true; // Mesa draws point sprites; the library is not started here
+    const int hidden = countPixels(kParticleLava, false, glowing);
+    const int shown = countPixels(kParticleLava, true, glowing);
+    EXPECT_GT(shown, hidden + 500) << "hidden " << hidden << ", shown " << shown;
+}
+
+TEST_F(ParticleLooks, LavaFallsBackToPointsWithoutPointSprites)
+{
+    fill();
+    demo().pointSpritesSupported = false;
+    const int lava = countPixels(kParticleLava, true, pale);
+    const int points = countPixels(kParticlePoint, true, pale);
+    EXPECT_GT(lava, 500);
+    EXPECT_NEAR(lava, points, points / 4 + 50);
+}
+
+} // namespace
