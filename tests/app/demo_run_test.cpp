@@ -1,6 +1,8 @@
 // The cascadium program on the tests' display (Xvfb), started directly with
 // /nogui: its window title while running, keys pressed through the X server,
 // the scores printed after a benchmark, and a direct start that fails.
+#include "command_output.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -25,20 +27,6 @@ std::string readFile(const fs::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    while (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
 }
 
 // One run of the program in its own directory, output kept in files.

@@ -9,6 +9,8 @@
 #include "platform/messages.h"
 #include "render/demo.h"
 
+#include "command_output.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -30,18 +32,6 @@ bool waitFor(const std::function<bool()>& condition)
         std::this_thread::sleep_for(10ms);
     }
     return false;
-}
-
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
 }
 
 // The window of this process that is shown, given the keyboard focus.
@@ -125,7 +115,7 @@ TEST_F(DemoWindow, StabilityTestKeysFlipTheRunFlagsAndEscapeEndsTheProgram)
     const StartupOptions& options = startupOptions();
     EXPECT_TRUE(demo().helpShown);
     EXPECT_FALSE(demo().particlesVisible);
-    EXPECT_TRUE(demo().physxPaused);
+    EXPECT_TRUE(physicsStatus().physxPaused);
     EXPECT_FALSE(demo().temperatureGraphShown);
     EXPECT_EQ(options.sceneRendering, 0);
     EXPECT_EQ(options.gpuMonitoringShown, 0);
@@ -195,7 +185,7 @@ TEST_F(DemoWindow, BenchmarkTakesOnlyEscapeAndI)
     const StartupOptions& options = startupOptions();
     EXPECT_FALSE(demo().helpShown);
     EXPECT_TRUE(demo().particlesVisible);
-    EXPECT_FALSE(demo().physxPaused);
+    EXPECT_FALSE(physicsStatus().physxPaused);
     EXPECT_TRUE(demo().temperatureGraphShown);
     EXPECT_EQ(options.sceneRendering, 1);
     EXPECT_EQ(options.gpuMonitoringShown, 1);
