@@ -127,7 +127,7 @@ std::intptr_t onKeyDown(platform::Window* window, std::uintptr_t key, std::intpt
         case platform::kKeyF1 + 3: options.particle_type = 0; break;
         case platform::kKeyF1 + 8: d.screenshotRequested = true; break;
         case platform::kKeySpace: toggle(d.particlesVisible); break;
-        case 'P': toggle(d.physxPaused); break;
+        case 'P': toggle(physicsStatus().physxPaused); break;
         case 'T': toggle(d.temperatureGraphShown); break;
         case 'C': toggle(options.sceneRendering); break;
         case 'R': runStats().firstSampleTaken = false; break;

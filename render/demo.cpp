@@ -77,8 +77,6 @@ void Demo::reset(int clientWidth, int clientHeight)
     particlesVisible = true;
     helpShown = false;
     temperatureGraphShown = true;
-    physxPaused = false;
-    hardwareCrash = false;
     screenshotRequested = false;
     screenshotCounter = 0;
     glMajor = glMinor = 0;
@@ -87,7 +85,6 @@ void Demo::reset(int clientWidth, int clientHeight)
     pointSpritesSupported = false;
     resetNavigation(navigation);
     firstFrame = false;
-    sceneSteps.clear();
     physics = std::make_unique<PhysicsWorld>();
     physicsStatus().physxPaused = false;
     physicsStatus().hardwareCrash = false;

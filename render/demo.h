@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/gpu_monitoring.h"
-#include "app/step_averages.h"
 #include "physics/physics_world.h"
 #include "render/camera_navigation.h"
 #include "render/particles.h"
@@ -37,8 +36,6 @@ struct Demo {
     std::atomic<bool> particlesVisible { true };
     std::atomic<bool> helpShown { false };
     std::atomic<bool> temperatureGraphShown { true };
-    std::atomic<bool> physxPaused { false };
-    std::atomic<bool> hardwareCrash { false };
     std::atomic<bool> screenshotRequested { false };
     unsigned screenshotCounter = 0; // render thread; every run counts from 0
 
@@ -49,9 +46,6 @@ struct Demo {
     bool pointSpritesSupported = false; // the driver draws point sprites (LAVA look)
     CameraNavigation navigation;
     bool firstFrame = false; // set at the end of initDemo, cleared by the first drawScene
-
-    // Step counters of the physics scenes (null where a scene could not be made).
-    std::vector<SceneStepCounters*> sceneSteps;
 
     std::unique_ptr<PhysicsWorld> physics = std::make_unique<PhysicsWorld>();
     std::atomic<bool> statsDumpRequested { false }; // key K; the dump runs on the render thread
