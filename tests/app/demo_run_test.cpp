@@ -32,14 +32,14 @@ std::string readFile(const fs::path& path)
 // One run of the program in its own directory, output kept in files.
 class ProgramRun {
 public:
-    ProgramRun(const fs::path& dir, const std::string& arguments)
+    ProgramRun(const fs::path& dir, const std::string& arguments, const std::string& program = CASCADIUM_BIN_DIR "/cascadium")
         : dir_(dir)
     {
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(dir.c_str()) != 0)
                 _exit(127);
-            const std::string command = "exec '" CASCADIUM_BIN_DIR "/cascadium' " + arguments + " >out.txt 2>err.txt";
+            const std::string command = "exec '" + program + "' " + arguments + " >out.txt 2>err.txt";
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -75,10 +75,10 @@ public:
         ASSERT_FALSE(id.empty());
         ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " key --delay 50 " + keys).c_str()), 0);
     }
-    // Exit status, or -1 when the program did not end within 30 s.
-    int exitStatus()
+    // Exit status, or -1 when the program did not end in time.
+    int exitStatus(int timeoutSeconds = 30)
     {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < timeoutSeconds * 10; ++i) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 exited_ = true;
@@ -151,6 +151,64 @@ TEST_F(DemoRun, FailedDirectStartEndsWithTheReason)
     const std::string error = run.standardError();
     EXPECT_NE(error.find("Could not start in windowed mode:"), std::string::npos) << error;
     EXPECT_NE(error.find("the demo could not be started"), std::string::npos) << error;
+}
+
+// A copy of the program beside an options file of one-second particles, so
+// the fluids fill and the warm-up ends within seconds.
+fs::path programWithShortLivedParticles(const fs::path& dir)
+{
+    const fs::path program = dir / "cascadium";
+    fs::copy_file(CASCADIUM_BIN_DIR "/cascadium", program);
+    fs::create_directory_symlink(CASCADIUM_BIN_DIR "/data", dir / "data");
+    std::ofstream(dir / "startup_options.xml") << "<?xml version=\"1.0\"?>\n<cascadium><startup_options particles_lifetime=\"1\"/></cascadium>";
+    return program;
+}
+
+int numberAfter(const std::string& text, const std::string& label)
+{
+    const auto at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+TEST_F(DemoRun, FinishedBenchmarkLogsItsTotalsAndScores)
+{
+    const fs::path program = programWithShortLivedParticles(dir);
+    ProgramRun run(dir, "/nogui /run_mode=1 /max_time=2000 /log_score /disable_scene_rendering /width=320 /height=240", program);
+    ASSERT_EQ(run.exitStatus(120), 0) << run.standardError();
+
+    const std::string log = readFile(dir / "Cascadium_log.txt");
+    const char* const order[] = { "PhysX - WARM-UP over - starting benchmarking...", "- Total number of PhysX simulations: ",
+                                  "- Total number of GraphX frames: ", "- PhysX Avg SPS (Simulations Per Second): ",
+                                  "- GraphX Avg FPS (Frames Per Second): ", "- PhysX score: ", "- GraphX score: ",
+                                  "- Cascadium global score: ", "Cascadium shutdown OK." };
+    size_t at = 0;
+    for (const char* line : order) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        at = found;
+    }
+    const int steps = numberAfter(log, "- Total number of PhysX simulations: ");
+    const int frames = numberAfter(log, "- Total number of GraphX frames: ");
+    EXPECT_GT(steps, 0);
+    EXPECT_GT(frames, 0);
+    const int physx = static_cast<int>(static_cast<float>(steps) * 0.1f);
+    const int graphics = static_cast<int>(static_cast<float>(frames) * 0.1f);
+    EXPECT_EQ(numberAfter(log, "- PhysX score: "), physx);
+    EXPECT_EQ(numberAfter(log, "- GraphX score: "), graphics);
+    const int global = numberAfter(log, "- Cascadium global score: ");
+    EXPECT_EQ(global, static_cast<int>(static_cast<float>(steps) * 0.1f + static_cast<float>(frames) * 0.1f));
+
+    const std::string output = run.standardOutput();
+    EXPECT_EQ(numberAfter(output, "Cascadium global score: "), global) << output;
+
+    const std::string scores = readFile(dir / "Cascadium-Scores.txt");
+    EXPECT_EQ(scores.rfind("\r\n"), scores.size() - 2) << scores;
+    EXPECT_EQ(std::count(scores.begin(), scores.end(), '\n'), 1) << scores;
+    EXPECT_NE(scores.find(" - [Score=" + std::to_string(global) + "] - [DurationInMs=2000] - [Resolution=320x240] - [MSAA=0X] - "
+                          "[Mode=Windowed] - GPU Temp Max=0.0\xB0" "C - GPU VDDC Current Max=0.0A - Cascadium 1.4.0 - [Date="),
+              std::string::npos)
+        << scores;
+    EXPECT_EQ(scores.substr(scores.size() - 4), " ]\r\n");
 }
 
 } // namespace
