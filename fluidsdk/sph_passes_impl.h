@@ -19,18 +19,22 @@ constexpr int W = 16;
 typedef float VF __attribute__((vector_size(64)));
 typedef int VI __attribute__((vector_size(64)));
 inline VF vsqrt(VF v) { return (VF)_mm512_sqrt_ps((__m512)v); }
+// Bit k set where a[k] < b[k].
+inline unsigned lessThan(VI a, VI b) { return _mm512_cmplt_epi32_mask((__m512i)a, (__m512i)b); }
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 #elif defined(__AVX__)
 constexpr int W = 8;
 typedef float VF __attribute__((vector_size(32)));
 typedef int VI __attribute__((vector_size(32)));
 inline VF vsqrt(VF v) { return (VF)_mm256_sqrt_ps((__m256)v); }
+inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm256_movemask_ps((__m256)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7};
 #else
 constexpr int W = 4;
 typedef float VF __attribute__((vector_size(16)));
 typedef int VI __attribute__((vector_size(16)));
 inline VF vsqrt(VF v) { return (VF)_mm_sqrt_ps((__m128)v); }
+inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm_movemask_ps((__m128)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3};
 #endif
 
@@ -40,21 +44,38 @@ inline VF load(const float* p) {
     return v;
 }
 
+inline VI loadInt(const std::int32_t* p) {
+    VI v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
 inline VF splat(float s) { return VF{} + s; }
 
 inline VF masked(VF v, VI mask) { return (VF)((VI)v & mask); }
 
-inline float sumLanes(VF v) {
-    float s = 0;
-    for (int k = 0; k < W; ++k) s += v[k];
-    return s;
+// Sum of the lanes by halving: lane k adds lane k + half, then again on the lower half. A fixed
+// tree, so the result does not depend on anything but the lanes.
+template <typename V>
+inline V foldHalves(V v) {
+#if defined(__AVX512F__)
+    v += __builtin_shuffle(v, VI{8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15});
+    v += __builtin_shuffle(v, VI{4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7});
+    v += __builtin_shuffle(v, VI{2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3});
+    v += __builtin_shuffle(v, VI{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+#elif defined(__AVX__)
+    v += __builtin_shuffle(v, VI{4, 5, 6, 7, 4, 5, 6, 7});
+    v += __builtin_shuffle(v, VI{2, 3, 2, 3, 2, 3, 2, 3});
+    v += __builtin_shuffle(v, VI{1, 1, 1, 1, 1, 1, 1, 1});
+#else
+    v += __builtin_shuffle(v, VI{2, 3, 2, 3});
+    v += __builtin_shuffle(v, VI{1, 1, 1, 1});
+#endif
+    return v;
 }
 
-inline int sumLanes(VI v) {
-    int s = 0;
-    for (int k = 0; k < W; ++k) s += v[k];
-    return s;
-}
+inline float sumLanes(VF v) { return foldHalves(v)[0]; }
+inline int sumLanes(VI v) { return foldHalves(v)[0]; }
 
 std::size_t firstRowAtLeast(const SphPassData& d, std::uint64_t key) {
     std::size_t lo = 0, hi = d.rowCount;
@@ -64,6 +85,19 @@ std::size_t firstRowAtLeast(const SphPassData& d, std::uint64_t key) {
         else hi = mid;
     }
     return lo;
+}
+
+// First index in [p, end) of a sorted run of quantised x whose value is at least bound. Counts a
+// register of smaller values at a time instead of stepping one by one: the runs are short and a
+// loop with a data-dependent trip count would mispredict on nearly every call.
+inline std::uint32_t firstAtLeast(const std::int32_t* quantX, std::uint32_t p, std::uint32_t end, std::int32_t bound) {
+    const VI boundv = VI{} + bound, endv = VI{} + static_cast<int>(end);
+    for (;;) {
+        const unsigned below = lessThan(loadInt(quantX + p), boundv) & lessThan(kIota + static_cast<int>(p), endv);
+        const unsigned count = static_cast<unsigned>(__builtin_ctz(~below));
+        p += count;
+        if (count < W) return p;
+    }
 }
 
 struct NeighbourRow {
@@ -107,8 +141,8 @@ void densityChunk(const SphPassData& d, std::size_t chunk) {
     forEachRow(d, chunk, [&](std::size_t r, std::uint64_t rz, std::uint64_t ry, const NeighbourRow* rows, int rowCount) {
         const float cellY = static_cast<float>(static_cast<std::int64_t>(ry) + d.baseCellY);
         const float cellZ = static_cast<float>(static_cast<std::int64_t>(rz) + d.baseCellZ);
-        std::uint32_t lo[kNeighbourRows], hi[kNeighbourRows];
-        for (int k = 0; k < rowCount; ++k) lo[k] = hi[k] = rows[k].begin;
+        std::uint32_t lo[kNeighbourRows];
+        for (int k = 0; k < rowCount; ++k) lo[k] = rows[k].begin;
         for (std::uint32_t i = d.rowStart[r]; i < d.rowStart[r + 1]; ++i) {
             const float xi = d.x[i], yi = d.y[i], zi = d.z[i];
             const std::int32_t qi = d.quantX[i];
@@ -120,23 +154,21 @@ void densityChunk(const SphPassData& d, std::size_t chunk) {
             VI near = VI{};
             for (int k = 0; k < rowCount; ++k) {
                 const NeighbourRow& row = rows[k];
-                while (lo[k] < row.end && d.quantX[lo[k]] < qi - kQuantPerCell) ++lo[k];
-                if (hi[k] < lo[k]) hi[k] = lo[k];
-                while (hi[k] < row.end && d.quantX[hi[k]] <= qi + kQuantPerCell) ++hi[k];
+                // lo: first particle of the row within one cell of x_i (moves forward with i).
+                lo[k] = firstAtLeast(d.quantX, lo[k], row.end, qi - kQuantPerCell);
+                // The window is narrowed to the chord of the kernel sphere through this row.
                 const float gy = row.dy < 0 ? fy : row.dy > 0 ? 1.0f - fy : 0.0f;
                 const float gz = row.dz < 0 ? fz : row.dz > 0 ? 1.0f - fz : 0.0f;
                 const float my = gy > 1e-4f ? (gy - 1e-4f) * h : 0.0f, mz = gz > 1e-4f ? (gz - 1e-4f) * h : 0.0f;
                 const float rest = h2 - my * my - mz * mz;
-                std::uint32_t a = lo[k], b = hi[k];
-                if (rest <= 0) {
-                    b = a;
-                } else {
-                    const float w = __builtin_sqrtf(rest);
-                    const std::int64_t qlo = static_cast<std::int64_t>(__builtin_floorf((xi - w) * d.inverseQuant)) - d.baseQuantX;
-                    const std::int64_t qhi = static_cast<std::int64_t>(__builtin_floorf((xi + w) * d.inverseQuant)) - d.baseQuantX;
-                    while (a < b && d.quantX[a] < qlo) ++a;
-                    while (b > a && d.quantX[b - 1] > qhi) --b;
-                }
+                const float w = __builtin_sqrtf(rest > 0 ? rest : 0.0f);
+                const std::int64_t qlo = static_cast<std::int64_t>(__builtin_floorf((xi - w) * d.inverseQuant)) - d.baseQuantX;
+                const std::int64_t qhi = static_cast<std::int64_t>(__builtin_floorf((xi + w) * d.inverseQuant)) - d.baseQuantX;
+                const std::int32_t from = static_cast<std::int32_t>(qlo > qi - kQuantPerCell ? qlo : qi - kQuantPerCell);
+                const std::int32_t to = static_cast<std::int32_t>(qhi < qi + kQuantPerCell ? qhi : qi + kQuantPerCell);
+                const std::uint32_t a = firstAtLeast(d.quantX, lo[k], row.end, from);
+                const std::uint32_t beyond = firstAtLeast(d.quantX, lo[k], row.end, to + 1);
+                const std::uint32_t b = rest > 0 ? beyond : a;
                 window[2 * k] = a;
                 window[2 * k + 1] = b;
                 const VI endv = VI{} + static_cast<int>(b);
