@@ -129,6 +129,7 @@ void Fluid::computeAccelerations(const FluidStepContext& context) {
     data.inverseCell = 1.0f / p.kernelRadius;
     data.inverseQuant = kQuantPerCell / p.kernelRadius;
     data.windows = s.windows.data();
+    data.windowCount = s.windowCount.data();
     data.density = s.density.data();
     data.pressureOverDensitySquared = s.pressureOverDensitySquared.data();
     data.inverseDensity = s.inverseDensity.data();

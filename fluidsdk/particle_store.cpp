@@ -25,7 +25,7 @@ ParticleStore::ParticleStore(std::size_t capacity)
       inverseDensity(capacity), ax(capacity), ay(capacity), az(capacity), neighbours(capacity),
       collisionFlags(capacity), normalX(capacity), normalY(capacity), normalZ(capacity), keys(capacity),
       keysScratch(capacity), order(capacity), orderScratch(capacity), quantX(capacity), rowStart(capacity + 1),
-      rowKey(capacity), chunkRow(capacity + 2), windows(capacity * 2 * kNeighbourRows), freeIds(capacity),
+      rowKey(capacity), chunkRow(capacity + 2), windows(capacity * 2 * kNeighbourRows), windowCount(capacity), freeIds(capacity),
       capacity_(capacity) {
     for (std::size_t i = 0; i < capacity; ++i) freeIds[i] = static_cast<std::uint32_t>(capacity - 1 - i);
     freeIdCount = capacity;
@@ -34,7 +34,7 @@ ParticleStore::ParticleStore(std::size_t capacity)
 std::size_t ParticleStore::bytes() const {
     return state.bytes() + reordered.bytes() + density.bytes() * 9 + neighbours.bytes() + collisionFlags.bytes() +
            keys.bytes() * 2 + order.bytes() * 2 + quantX.bytes() + rowStart.bytes() + rowKey.bytes() +
-           chunkRow.bytes() + windows.bytes() + freeIds.bytes();
+           chunkRow.bytes() + windows.bytes() + windowCount.bytes() + freeIds.bytes();
 }
 
 std::size_t ParticleStore::ageAndRemove(double dt) {

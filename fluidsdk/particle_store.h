@@ -46,6 +46,7 @@ public:
     AlignedArray<std::uint64_t> rowKey;
     AlignedArray<std::uint32_t> chunkRow;
     AlignedArray<std::uint32_t> windows;    // kNeighbourRows (begin, end) pairs per particle
+    AlignedArray<std::uint8_t> windowCount; // how many of them are in use
 
     // Particle ids not in use, popped from the top.
     AlignedArray<std::uint32_t> freeIds;

@@ -10,8 +10,9 @@ extern const SphKernelSet kSphKernels_avx512;
 const SphKernelSet& sphKernels() {
     static const SphKernelSet& chosen = [] () -> const SphKernelSet& {
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f")) return kSphKernels_avx512;
-        if (__builtin_cpu_supports("avx2")) return kSphKernels_avx2;
+        const bool fma = __builtin_cpu_supports("fma");
+        if (fma && __builtin_cpu_supports("avx512f")) return kSphKernels_avx512;
+        if (fma && __builtin_cpu_supports("avx2")) return kSphKernels_avx2;
         return kSphKernels_baseline;
     }();
     return chosen;

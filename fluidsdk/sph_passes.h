@@ -24,6 +24,7 @@ struct SphPassData {
     float kernelRadius, inverseCell, inverseQuant;
     // Density pass: writes windows, density, pressure / density^2, 1 / density, neighbour counts.
     std::uint32_t* windows;
+    std::uint8_t* windowCount;   // non-empty windows, packed at the front of each particle's
     float* density;
     float* pressureOverDensitySquared;
     float* inverseDensity;

@@ -18,7 +18,7 @@ namespace {
 constexpr int W = 16;
 typedef float VF __attribute__((vector_size(64)));
 typedef int VI __attribute__((vector_size(64)));
-inline VF vsqrt(VF v) { return (VF)_mm512_sqrt_ps((__m512)v); }
+inline VF vrsqrtEstimate(VF v) { return (VF)_mm512_rsqrt14_ps((__m512)v); }
 // Bit k set where a[k] < b[k].
 inline unsigned lessThan(VI a, VI b) { return _mm512_cmplt_epi32_mask((__m512i)a, (__m512i)b); }
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -26,14 +26,14 @@ constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 constexpr int W = 8;
 typedef float VF __attribute__((vector_size(32)));
 typedef int VI __attribute__((vector_size(32)));
-inline VF vsqrt(VF v) { return (VF)_mm256_sqrt_ps((__m256)v); }
+inline VF vrsqrtEstimate(VF v) { return (VF)_mm256_rsqrt_ps((__m256)v); }
 inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm256_movemask_ps((__m256)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7};
 #else
 constexpr int W = 4;
 typedef float VF __attribute__((vector_size(16)));
 typedef int VI __attribute__((vector_size(16)));
-inline VF vsqrt(VF v) { return (VF)_mm_sqrt_ps((__m128)v); }
+inline VF vrsqrtEstimate(VF v) { return (VF)_mm_rsqrt_ps((__m128)v); }
 inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm_movemask_ps((__m128)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3};
 #endif
@@ -53,6 +53,15 @@ inline VI loadInt(const std::int32_t* p) {
 inline VF splat(float s) { return VF{} + s; }
 
 inline VF masked(VF v, VI mask) { return (VF)((VI)v & mask); }
+
+// 1 / sqrt(v) for normal positive v: the processor's estimate and one Newton step, about 22 bits
+// where the estimate has 12 (the AVX-512 one has 14). A correctly rounded square root and divide
+// would take most of the force pass; an error of 1e-6 in a pair's force is far below anything
+// the fluid shows.
+inline VF inverseSqrt(VF v) {
+    const VF y = vrsqrtEstimate(v);
+    return y * (splat(1.5f) - splat(0.5f) * v * y * y);
+}
 
 // Sum of the lanes by halving: lane k adds lane k + half, then again on the lower half. A fixed
 // tree, so the result does not depend on anything but the lanes.
@@ -152,36 +161,46 @@ void densityChunk(const SphPassData& d, std::size_t chunk) {
             const VF xv = splat(xi), yv = splat(yi), zv = splat(zi), h2v = splat(h2);
             VF sum = VF{};
             VI near = VI{};
+            unsigned kept = 0;
             for (int k = 0; k < rowCount; ++k) {
                 const NeighbourRow& row = rows[k];
                 // lo: first particle of the row within one cell of x_i (moves forward with i).
                 lo[k] = firstAtLeast(d.quantX, lo[k], row.end, qi - kQuantPerCell);
-                // The window is narrowed to the chord of the kernel sphere through this row.
-                const float gy = row.dy < 0 ? fy : row.dy > 0 ? 1.0f - fy : 0.0f;
-                const float gz = row.dz < 0 ? fz : row.dz > 0 ? 1.0f - fz : 0.0f;
-                const float my = gy > 1e-4f ? (gy - 1e-4f) * h : 0.0f, mz = gz > 1e-4f ? (gz - 1e-4f) * h : 0.0f;
-                const float rest = h2 - my * my - mz * mz;
-                const float w = __builtin_sqrtf(rest > 0 ? rest : 0.0f);
-                const std::int64_t qlo = static_cast<std::int64_t>(__builtin_floorf((xi - w) * d.inverseQuant)) - d.baseQuantX;
-                const std::int64_t qhi = static_cast<std::int64_t>(__builtin_floorf((xi + w) * d.inverseQuant)) - d.baseQuantX;
-                const std::int32_t from = static_cast<std::int32_t>(qlo > qi - kQuantPerCell ? qlo : qi - kQuantPerCell);
-                const std::int32_t to = static_cast<std::int32_t>(qhi < qi + kQuantPerCell ? qhi : qi + kQuantPerCell);
-                const std::uint32_t a = firstAtLeast(d.quantX, lo[k], row.end, from);
-                const std::uint32_t beyond = firstAtLeast(d.quantX, lo[k], row.end, to + 1);
-                const std::uint32_t b = rest > 0 ? beyond : a;
-                window[2 * k] = a;
-                window[2 * k + 1] = b;
+                std::uint32_t a = lo[k], b = firstAtLeast(d.quantX, a, row.end, qi + kQuantPerCell + 1);
+                if (b - a > static_cast<std::uint32_t>(W)) {
+                    // A window longer than a register is narrowed to the chord of the kernel
+                    // sphere through this row; a shorter one costs the same either way.
+                    const float gy = row.dy < 0 ? fy : row.dy > 0 ? 1.0f - fy : 0.0f;
+                    const float gz = row.dz < 0 ? fz : row.dz > 0 ? 1.0f - fz : 0.0f;
+                    const float my = gy > 1e-4f ? (gy - 1e-4f) * h : 0.0f, mz = gz > 1e-4f ? (gz - 1e-4f) * h : 0.0f;
+                    const float rest = h2 - my * my - mz * mz;
+                    const float w = __builtin_sqrtf(rest > 0 ? rest : 0.0f);
+                    const std::int64_t qlo = static_cast<std::int64_t>(__builtin_floorf((xi - w) * d.inverseQuant)) - d.baseQuantX;
+                    const std::int64_t qhi = static_cast<std::int64_t>(__builtin_floorf((xi + w) * d.inverseQuant)) - d.baseQuantX;
+                    const std::int32_t from = static_cast<std::int32_t>(qlo > qi - kQuantPerCell ? qlo : qi - kQuantPerCell);
+                    const std::int32_t to = static_cast<std::int32_t>(qhi < qi + kQuantPerCell ? qhi : qi + kQuantPerCell);
+                    a = firstAtLeast(d.quantX, a, b, from);
+                    b = rest > 0 ? firstAtLeast(d.quantX, a, b, to + 1) : a;
+                }
+                // Only non-empty windows are kept, packed at the front.
+                window[2 * kept] = a;
+                window[2 * kept + 1] = b;
+                kept += b > a;
+                // Most windows fit one register: its first register is taken without a test
+                // (an empty window masks every lane), so the loop only runs for longer ones.
                 const VI endv = VI{} + static_cast<int>(b);
-                for (std::uint32_t j = a; j < b; j += W) {
+                std::uint32_t j = a;
+                do {
                     const VF dx = xv - load(d.x + j), dy = yv - load(d.y + j), dz = zv - load(d.z + j);
                     const VF r2 = dx * dx + dy * dy + dz * dz;
                     const VI inside = (r2 < h2v) & ((kIota + static_cast<int>(j)) < endv);
                     const VF t = masked(h2v - r2, inside);
                     sum += t * t * t;
                     near -= inside;
-                }
+                    j += W;
+                } while (j < b);
             }
-            for (int k = rowCount; k < kNeighbourRows; ++k) window[2 * k] = window[2 * k + 1] = 0;
+            d.windowCount[i] = static_cast<std::uint8_t>(kept);
             const float rho = d.massPoly6 * sumLanes(sum);
             d.density[i] = rho;
             d.inverseDensity[i] = 1.0f / rho;
@@ -200,24 +219,26 @@ void forceChunk(const SphPassData& d, std::size_t chunk) {
     const float h = d.kernelRadius, h2 = h * h;
     const std::uint32_t first = d.rowStart[d.chunkRow[chunk]], last = d.rowStart[d.chunkRow[chunk + 1]];
     const VF hv = splat(h), h2v = splat(h2), h2x3 = splat(3.0f * h2), seven = splat(7.0f), one = splat(1.0f);
+    // Closer pairs than this count as coincident: no direction, no pressure push.
+    const VF coincident = splat(1e-30f);
     for (std::uint32_t i = first; i < last; ++i) {
         const VF xv = splat(d.x[i]), yv = splat(d.y[i]), zv = splat(d.z[i]);
         const VF vxv = splat(d.vx[i]), vyv = splat(d.vy[i]), vzv = splat(d.vz[i]);
         const VF pv = splat(d.pressureOverDensitySquared[i]);
         VF sx{}, sy{}, sz{}, ux{}, uy{}, uz{}, nx{}, ny{}, nz{}, lap{};
         const std::uint32_t* window = d.windows + std::size_t{i} * 2 * kNeighbourRows;
-        for (int k = 0; k < kNeighbourRows; ++k) {
+        const unsigned windowCount = d.windowCount[i];
+        for (unsigned k = 0; k < windowCount; ++k) {
             const std::uint32_t a = window[2 * k], b = window[2 * k + 1];
             const VI endv = VI{} + static_cast<int>(b);
             for (std::uint32_t j = a; j < b; j += W) {
                 const VF dx = xv - load(d.x + j), dy = yv - load(d.y + j), dz = zv - load(d.z + j);
                 const VF r2 = dx * dx + dy * dy + dz * dz;
                 const VI inside = (r2 < h2v) & ((kIota + static_cast<int>(j)) < endv);
-                const VI pair = inside & (r2 > VF{});
-                const VF r = vsqrt(r2);
-                const VF hr = masked(hv - r, pair);
-                const VF safeR = r + masked(one, ~pair);
-                const VF common = hr * hr / safeR;
+                const VI pair = inside & (r2 > coincident);
+                const VF inverseR = inverseSqrt(masked(r2, pair) + masked(one, ~pair));
+                const VF hr = masked(hv - r2 * inverseR, pair);
+                const VF common = hr * hr * inverseR;
                 const VF invRho = load(d.inverseDensity + j);
                 const VF wp = (pv + load(d.pressureOverDensitySquared + j)) * common;
                 sx += wp * dx;
