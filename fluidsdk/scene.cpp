@@ -167,8 +167,19 @@ bool Scene::fetchResults(NxSimulationStatus status, bool block, NxU32* errorStat
 const NxSceneStats2* Scene::getStats2() const { return stats_.snapshot(); }
 
 void Scene::runStep() {
+    if (!(flags_ & NX_SF_ENABLE_MULTITHREAD)) {
+        stepOnThisThread(nullptr);
+        return;
+    }
+    // The whole step, sequential parts included, runs inside the shared pool: the scene's own
+    // thread waits there, and the pool's threads alone do the work of every scene in flight
+    // instead of crowding the cores.
+    pool_.execute([this] { stepOnThisThread(&pool_); });
+}
+
+void Scene::stepOnThisThread(tbb::task_arena* pool) {
     const auto started = std::chrono::steady_clock::now();
-    const WorkSplitter splitter((flags_ & NX_SF_ENABLE_MULTITHREAD) ? &pool_ : nullptr);
+    const WorkSplitter splitter(pool);
     FluidStepCounts total;
     for (NxU32 k = 0; k < pendingSubSteps_; ++k) {
         rigidSettings_.dt = static_cast<float>(pendingDt_);

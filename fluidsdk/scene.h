@@ -59,6 +59,8 @@ public:
 
 private:
     void runStep();
+    // pool: where the fluid passes are spread, or null for this thread alone.
+    void stepOnThisThread(tbb::task_arena* pool);
 
     PhysicsSdk& sdk_;
     const ErrorReport& report_;
