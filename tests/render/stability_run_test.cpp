@@ -1,6 +1,7 @@
 // The cascadium program itself under Xvfb: a stability run at 800 x 600
 // whose F9 writes ./cascadium_000000.jpg showing the lit scene, and a run
 // on a driver claiming OpenGL 1.5 that stops with the OpenGL text.
+#include "command_output.h"
 #include "engine/jpeg_codec.h"
 #include "engine/math.h"
 
@@ -72,18 +73,6 @@ std::string readFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
 }
 
 class ProgramRun : public ::testing::Test {
