@@ -1,15 +1,22 @@
-// scene_frame_bench: frames per second of the demo's frame (camera, scene
-// passes with the 2048 x 2048 shadow map and the 64-tap lit pass,
-// presentation) in a window of the given size on the machine's OpenGL.
-//   scene_frame_bench [width height seconds]   (default 800 600 10)
-// Run it from the folder holding data/ (build/bin), under Xvfb without a display.
+// scene_frame_bench: frames per second of the demo's frame (simulation step,
+// camera, scene passes with the 2048 x 2048 shadow map and the 64-tap lit
+// pass, particles, overlay, presentation) in a window of the given size on
+// the machine's OpenGL.
+//   scene_frame_bench [width height seconds [SMILEY|LAVA|POINT]]   (default 800 600 10)
+// With a particle look the fluids are first filled to their steady count
+// (the default 120000 particles), then the frames are timed in that look.
+// Run it under Xvfb when there is no display.
 #include "app/frame_update.h"
+#include "app/hardware_summary.h"
 #include "app/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "platform/processors.h"
 #include "platform/window.h"
+#include "physics/simulation_threads.h"
 #include "render/demo.h"
+
+#include <cstring>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +27,7 @@ int main(int argc, char** argv)
     const int width = argc > 2 ? std::atoi(argv[1]) : 800;
     const int height = argc > 2 ? std::atoi(argv[2]) : 600;
     const double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;
+    const char* look = argc > 4 ? argv[4] : nullptr;
 
     StartupOptions& options = startupOptions();
     setDefaultOptions(options, platform::logicalProcessorCount());
@@ -34,7 +42,7 @@ int main(int argc, char** argv)
     windowOptions.width = width;
     windowOptions.height = height;
     platform::Window* window = platform::createWindow(windowOptions);
-    if (!window || !Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr)) {
+    if (!window || !startSystemInfo(options) || !Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr)) {
         std::fprintf(stderr, "scene_frame_bench: no window or engine (is a display available?)\n");
         return 1;
     }
@@ -43,6 +51,17 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("renderer: %s\n", Murvane_nsp::mvRenderer::getInstance()->getRendererName());
+    Demo& d = demo();
+    if (look) {
+        options.particle_type = std::strcmp(look, "SMILEY") == 0 ? 2 : std::strcmp(look, "LAVA") == 0 ? 1 : 0;
+        // Steady state: the emitters have run for a whole particle lifetime.
+        const int steps = static_cast<int>(options.particles_lifetime / 0.02f) + 10;
+        for (int step = 0; step < steps; ++step) {
+            beginPhysicsFrame(*d.physics, options);
+            endPhysicsFrame(*d.physics, options, true);
+        }
+        std::printf("look %s with %u particles\n", look, totalParticleCount(*d.physics));
+    }
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -59,6 +78,7 @@ int main(int argc, char** argv)
     std::printf("%dx%d: %ld frames in %.2f s = %.2f frames per second\n", width, height, frames, elapsed, frames / elapsed);
     shutdownDemo();
     Murvane_nsp::Murvane::getInstance()->shutdown(nullptr);
+    shutdownSystemInfo();
     platform::destroyWindow(window);
     return 0;
 }
