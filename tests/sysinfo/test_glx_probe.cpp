@@ -17,9 +17,7 @@ bool haveDisplay() {
 }
 
 TEST(GlxProbe, ReadsTheDriverOfTheDisplay) {
-    if (!haveDisplay()) {
-        GTEST_SKIP() << "needs an X display";
-    }
+    ASSERT_TRUE(haveDisplay()) << "needs an X display (the suite runs under Xvfb)";
     GlxProbeContext context;
     GlProbeResult result;
     ASSERT_TRUE(context.create(GlProbeRequest{}, result));
@@ -43,9 +41,7 @@ TEST(GlxProbe, ReadsTheDriverOfTheDisplay) {
 }
 
 TEST(GlxProbe, AttributeContextForOpenGl3) {
-    if (!haveDisplay()) {
-        GTEST_SKIP() << "needs an X display";
-    }
+    ASSERT_TRUE(haveDisplay()) << "needs an X display (the suite runs under Xvfb)";
     GlxProbeContext context;
     GlProbeResult result;
     GlProbeRequest request;
@@ -68,9 +64,7 @@ TEST(GlxProbe, NoDisplayMakesNoContext) {
 }
 
 TEST(GlxProbe, SoftwareRendererIsThePrimaryAdapter) {
-    if (!haveDisplay()) {
-        GTEST_SKIP() << "needs an X display";
-    }
+    ASSERT_TRUE(haveDisplay()) << "needs an X display (the suite runs under Xvfb)";
     sysinfo_test::FixtureTree tree;  // no PCI display controller
     SystemRoots roots = tree.roots();
     roots.displayName.clear();
