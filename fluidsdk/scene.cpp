@@ -174,7 +174,7 @@ void Scene::runStep() {
     // The whole step, sequential parts included, runs inside the shared pool: the scene's own
     // thread waits there, and the pool's threads alone do the work of every scene in flight
     // instead of crowding the cores.
-    pool_.execute([this] { stepOnThisThread(&pool_); });
+    runInPool(pool_, [this] { stepOnThisThread(&pool_); });
 }
 
 void Scene::stepOnThisThread(tbb::task_arena* pool) {
