@@ -109,6 +109,20 @@ inline std::uint32_t firstAtLeast(const std::int32_t* quantX, std::uint32_t p, s
     }
 }
 
+// The same for a bound expected near the end of [p, end): searches back from end a register
+// at a time.
+inline std::uint32_t firstAtLeastFromEnd(const std::int32_t* quantX, std::uint32_t p, std::uint32_t end, std::int32_t bound) {
+    const VI boundv = VI{} + bound;
+    for (;;) {
+        const std::uint32_t from = end - p > static_cast<std::uint32_t>(W) ? end - W : p;
+        const unsigned below = lessThan(loadInt(quantX + from), boundv) &
+                               lessThan(kIota + static_cast<int>(from), VI{} + static_cast<int>(end));
+        const unsigned count = static_cast<unsigned>(__builtin_ctz(~below));
+        if (count > 0 || from == p) return from + count;
+        end = from;
+    }
+}
+
 struct NeighbourRow {
     std::uint32_t begin, end;
     int dy, dz;
@@ -150,8 +164,8 @@ void densityChunk(const SphPassData& d, std::size_t chunk) {
     forEachRow(d, chunk, [&](std::size_t r, std::uint64_t rz, std::uint64_t ry, const NeighbourRow* rows, int rowCount) {
         const float cellY = static_cast<float>(static_cast<std::int64_t>(ry) + d.baseCellY);
         const float cellZ = static_cast<float>(static_cast<std::int64_t>(rz) + d.baseCellZ);
-        std::uint32_t lo[kNeighbourRows];
-        for (int k = 0; k < rowCount; ++k) lo[k] = rows[k].begin;
+        std::uint32_t lo[kNeighbourRows], hi[kNeighbourRows];
+        for (int k = 0; k < rowCount; ++k) lo[k] = hi[k] = rows[k].begin;
         for (std::uint32_t i = d.rowStart[r]; i < d.rowStart[r + 1]; ++i) {
             const float xi = d.x[i], yi = d.y[i], zi = d.z[i];
             const std::int32_t qi = d.quantX[i];
@@ -164,9 +178,10 @@ void densityChunk(const SphPassData& d, std::size_t chunk) {
             unsigned kept = 0;
             for (int k = 0; k < rowCount; ++k) {
                 const NeighbourRow& row = rows[k];
-                // lo: first particle of the row within one cell of x_i (moves forward with i).
+                // [lo, hi): the particles of the row within one cell of x_i (both move forward with i).
                 lo[k] = firstAtLeast(d.quantX, lo[k], row.end, qi - kQuantPerCell);
-                std::uint32_t a = lo[k], b = firstAtLeast(d.quantX, a, row.end, qi + kQuantPerCell + 1);
+                hi[k] = firstAtLeast(d.quantX, hi[k], row.end, qi + kQuantPerCell + 1);
+                std::uint32_t a = lo[k], b = hi[k];
                 if (b - a > static_cast<std::uint32_t>(W)) {
                     // A window longer than a register is narrowed to the chord of the kernel
                     // sphere through this row; a shorter one costs the same either way.
@@ -180,7 +195,7 @@ void densityChunk(const SphPassData& d, std::size_t chunk) {
                     const std::int32_t from = static_cast<std::int32_t>(qlo > qi - kQuantPerCell ? qlo : qi - kQuantPerCell);
                     const std::int32_t to = static_cast<std::int32_t>(qhi < qi + kQuantPerCell ? qhi : qi + kQuantPerCell);
                     a = firstAtLeast(d.quantX, a, b, from);
-                    b = rest > 0 ? firstAtLeast(d.quantX, a, b, to + 1) : a;
+                    b = rest > 0 ? firstAtLeastFromEnd(d.quantX, a, b, to + 1) : a;
                 }
                 // Only non-empty windows are kept, packed at the front.
                 window[2 * kept] = a;
