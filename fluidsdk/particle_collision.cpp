@@ -82,6 +82,9 @@ bool resolveBox(const CollisionShape& s, float distance, const NxVec3& p0, NxVec
     const NxVec3 l0 = s.inverseRotation * (p0 - s.pose.t);
     const NxVec3 l1 = s.inverseRotation * (p1 - s.pose.t);
     const float a0[3] = {l0.x, l0.y, l0.z}, a1[3] = {l1.x, l1.y, l1.z}, ext[3] = {e.x, e.y, e.z};
+    // A move that stays beyond one face never touches the box (most particles near a long wall).
+    for (int i = 0; i < 3; ++i)
+        if ((a0[i] >= ext[i] && a1[i] >= ext[i]) || (a0[i] <= -ext[i] && a1[i] <= -ext[i])) return false;
     const auto inside = [&](const float* p) {
         return std::fabs(p[0]) < ext[0] && std::fabs(p[1]) < ext[1] && std::fabs(p[2]) < ext[2];
     };
