@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -98,18 +99,77 @@ void readStartupOptionsElement(Reader& r, StartupOptions& o)
         o.submit_score_user_email = std::string(r.getAttributeValue("submit_score_user_email")).substr(0, kEmailCapacity);
 }
 
-enum class FileState { Missing, Readable, NotAnOptionsFile };
+// The file's bytes, when it is a regular file of at most the limit; a
+// directory, device, pipe or oversized file is not an options file.
+enum class FileState { Missing, Read, NotAnOptionsFile };
 
-// A directory, device, pipe or oversized file is not an options file.
-FileState optionsFileState(const char* path)
+FileState readWholeFile(const char* path, std::string& bytes)
 {
     struct stat info {};
-    if (stat(path, &info) != 0 || access(path, R_OK) != 0)
+    if (stat(path, &info) != 0)
         return FileState::Missing;
     if (!S_ISREG(info.st_mode) || info.st_size > kMaxOptionsFileBytes)
         return FileState::NotAnOptionsFile;
-    return FileState::Readable;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return FileState::Missing;
+    bytes.resize(static_cast<size_t>(info.st_size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return FileState::Read;
 }
+
+// Every tag, comment and quoted value that opens also closes. irrXML reads
+// past the end of a document that stops inside one of them.
+bool tagsAreClosed(const std::string& text)
+{
+    size_t i = 0;
+    while ((i = text.find('<', i)) != std::string::npos) {
+        if (text.compare(i, 4, "<!--") == 0) {
+            const size_t end = text.find("-->", i + 4);
+            if (end == std::string::npos)
+                return false;
+            i = end + 3;
+            continue;
+        }
+        char quote = 0;
+        for (++i; i < text.size(); ++i) {
+            const char c = text[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (i >= text.size())
+            return false;
+    }
+    return true;
+}
+
+// Hands bytes already in memory to irrXML.
+class MemoryReadCallBack final : public irr::io::IFileReadCallBack {
+public:
+    explicit MemoryReadCallBack(const std::string& bytes)
+        : bytes_(bytes)
+    {
+    }
+    int read(void* buffer, int sizeToRead) override
+    {
+        const size_t count = std::min(bytes_.size() - position_, static_cast<size_t>(std::max(sizeToRead, 0)));
+        std::memcpy(buffer, bytes_.data() + position_, count);
+        position_ += count;
+        return static_cast<int>(count);
+    }
+    long getSize() const override { return static_cast<long>(bytes_.size()); }
+
+private:
+    const std::string& bytes_;
+    size_t position_ = 0;
+};
 
 void appendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void appendFormat(std::string& out, const char* format, ...)
@@ -148,17 +208,23 @@ bool readOptionsFile(StartupOptions& options, const char* path)
     if (!path)
         return false;
     // A missing or unreadable file is an empty document.
-    switch (optionsFileState(path)) {
+    std::string bytes;
+    switch (readWholeFile(path, bytes)) {
     case FileState::Missing:
         return true;
     case FileState::NotAnOptionsFile:
         Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "Options file %s is not a regular file of at most %ld bytes; not read.",
                                                          path, static_cast<long>(kMaxOptionsFileBytes));
         return true;
-    case FileState::Readable:
+    case FileState::Read:
         break;
     }
-    std::unique_ptr<Reader> reader(irr::io::createIrrXMLReader(path));
+    if (!tagsAreClosed(bytes)) {
+        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "Options file %s ends inside a tag; not read.", path);
+        return true;
+    }
+    MemoryReadCallBack callback(bytes);
+    std::unique_ptr<Reader> reader(irr::io::createIrrXMLReader(&callback));
     if (!reader)
         return false;
     while (reader->read()) {

@@ -198,6 +198,9 @@ TEST_F(OptionsFileTest, BadFilesChangeNothing)
         "",
         "<?xml version=\"1.0\"?>\n<cascadium><startup_opt",
         "<cascadium><startup_options width=\"12",
+        "<cascadium><startup_options width='12",
+        "<cascadium><!-- a comment that never ends <startup_options width=\"12\"/>",
+        "<cascadium><startup_options width=\"12\"",
         binary,
         "not xml at all",
     };
