@@ -24,7 +24,7 @@ struct SphPassData {
     float kernelRadius, inverseCell, inverseQuant;
     // Density pass: writes windows, density, pressure / density^2, 1 / density, neighbour counts.
     std::uint32_t* windows;
-    std::uint8_t* windowCount;   // non-empty windows, packed at the front of each particle's
+    std::uint8_t* windowCount;   // how many of a particle's windows are in use (packed at the front)
     float* density;
     float* pressureOverDensitySquared;
     float* inverseDensity;

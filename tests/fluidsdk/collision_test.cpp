@@ -57,6 +57,29 @@ TEST(FluidCollision, NoParticleEntersAShapeAtAnySpeed) {
     }
 }
 
+TEST(FluidCollision, AParticleOnABoxLeavesItWhenMovingAway) {
+    // Exactly on the box's top grown by the collision distance (as a push-out leaves it), rising.
+    SdkPtr sdk = makeSdk();
+    NxScene* scene = makeScene(*sdk, 0, {0, 0, 0});
+    addBox(*scene, {0, 0, 0}, {1, 1, 1});
+    const float surface = 1.0f + static_cast<float>(0.12f * (1.0 / 7.0));
+    float start[3] = {0.25f, surface, -0.5f}, velocity[3] = {0, 2, 0};
+    NxU32 count = 1;
+    Particles particles(1);
+    NxFluidDesc desc = demoLikeFluid(1);
+    desc.particlesWriteData = particles.writeData();
+    desc.initialParticleData.numParticlesPtr = &count;
+    desc.initialParticleData.bufferPos = start;
+    desc.initialParticleData.bufferPosByteStride = 12;
+    desc.initialParticleData.bufferVel = velocity;
+    desc.initialParticleData.bufferVelByteStride = 12;
+    ASSERT_TRUE(scene->createFluid(desc));
+    ASSERT_TRUE(step(*scene));
+    ASSERT_EQ(particles.count, 1u);
+    EXPECT_GT(particles.position(0).y, surface + 0.5f * 2 * kStep);
+    EXPECT_EQ(particles.flags[0], 0u) << "no contact while leaving";
+}
+
 TEST(RigidBodies, ADroppedBoxRestsOnTheGroundWithoutSinkingOrJitter) {
     SdkPtr sdk = makeSdk();
     sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
