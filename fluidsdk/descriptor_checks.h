@@ -3,7 +3,7 @@
 // descriptor leaves the scene untouched and says why.
 #pragma once
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/error_report.h"
 
 namespace fluidsdk {

@@ -2,7 +2,7 @@
 // direction jitter, speed along its z axis, particle lifetime and a pose relative to a shape.
 #pragma once
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/random.h"
 
 namespace fluidsdk {

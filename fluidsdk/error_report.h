@@ -1,7 +1,7 @@
 // Where the SDK says why it refused a call: the caller's output stream, when one was given.
 #pragma once
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 
 namespace fluidsdk {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/cell_sort.h"
 #include "fluidsdk/emitter.h"
 #include "fluidsdk/error_report.h"

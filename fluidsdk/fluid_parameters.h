@@ -2,7 +2,7 @@
 // mass that gives a lattice at rest spacing the rest density, and the SPH kernel factors.
 #pragma once
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 
 namespace fluidsdk {
 

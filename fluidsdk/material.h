@@ -1,7 +1,7 @@
 // The scene's default material (index 0): friction and restitution of rigid-body contacts.
 #pragma once
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/error_report.h"
 
 namespace fluidsdk {

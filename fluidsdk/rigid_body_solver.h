@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/actor.h"
 
 namespace fluidsdk {

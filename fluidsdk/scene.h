@@ -8,7 +8,7 @@
 
 #include <tbb/task_arena.h>
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/actor.h"
 #include "fluidsdk/error_report.h"
 #include "fluidsdk/fluid.h"

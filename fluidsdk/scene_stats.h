@@ -4,7 +4,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 
 namespace fluidsdk {
 

@@ -9,7 +9,7 @@
 
 #include <tbb/task_arena.h>
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/error_report.h"
 
 namespace fluidsdk {

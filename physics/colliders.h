@@ -2,7 +2,7 @@
 // static, dynamic or kinematic.
 #pragma once
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 
 // plane: a, b, c, d of the ground's plane equation a x + b y + c z + d = 0.
 NxActor* createGroundPlaneActor(NxScene& scene, const NxVec3& position, const float plane[4]);

@@ -4,7 +4,7 @@
 // that the overlay, the keys and the results read.
 #pragma once
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "physics/aligned_buffer.h"
 #include "platform/auto_reset_event.h"
 

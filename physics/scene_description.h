@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 
 struct DemoSphere {
     NxVec3 position;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 
 enum class SteppingMode {
     Workers,          // one thread steps all scenes; asynchronous scenes on the worker pool

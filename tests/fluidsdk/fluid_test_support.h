@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 
 namespace fluidtest {
 

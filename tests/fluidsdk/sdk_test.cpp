@@ -1,7 +1,7 @@
 // SDK creation, versions, the CPU-only answers, parameters and statistics.
 #include <cmath>
 
-#include "fluidsdk/NxPhysics.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluid_test_support.h"
 
 using namespace fluidtest;

@@ -78,6 +78,9 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // SDK
+//
+// Every enumeration has a fixed underlying type, so a value the SDK does not know (and refuses)
+// is still a value of its type.
 
 // Callers may pass an error stream; every refused call explains itself there.
 class NxUserOutputStream {
@@ -89,14 +92,14 @@ public:
 // The SDK manages its own aligned storage; there is no allocator hook, callers pass null.
 class NxUserAllocator;
 
-enum NxSDKCreateError {
+enum NxSDKCreateError : NxI32 {
     NXCE_NO_ERROR = 0,
     NXCE_WRONG_VERSION = 1,
     NXCE_DESCRIPTOR_INVALID = 2,
     NXCE_ALLOCATOR_UNSUPPORTED = 3,
 };
 
-enum NxHWVersion { NX_HW_VERSION_NONE = 0 };
+enum NxHWVersion : NxI32 { NX_HW_VERSION_NONE = 0 };
 
 enum NxSDKFlag : NxU32 { NX_SDKF_NO_HARDWARE = 1 };
 
@@ -115,7 +118,7 @@ struct NxPhysicsSDKDesc {
 };
 
 // SDK-wide parameters for setParameter.
-enum NxParameter {
+enum NxParameter : NxI32 {
     NX_SKIN_WIDTH = 1,                        // allowed rigid-body interpenetration (m)
     NX_DEFAULT_SLEEP_LIN_VEL_SQUARED = 2,     // bodies slower than this (and below) go to sleep
     NX_DEFAULT_SLEEP_ANG_VEL_SQUARED = 3,
@@ -159,11 +162,11 @@ enum NxSceneFlags : NxU32 {
     NX_SF_DISABLE_SCENE_MUTEX = 0x40,        // scenes take no lock; accepted as is
 };
 
-enum NxSimulationType { NX_SIMULATION_SW = 0, NX_SIMULATION_HW = 1 };
+enum NxSimulationType : NxI32 { NX_SIMULATION_SW = 0, NX_SIMULATION_HW = 1 };
 
-enum NxTimeStepMethod { NX_TIMESTEP_FIXED = 0, NX_TIMESTEP_VARIABLE = 1 };
+enum NxTimeStepMethod : NxI32 { NX_TIMESTEP_FIXED = 0, NX_TIMESTEP_VARIABLE = 1 };
 
-enum NxSimulationStatus { NX_RIGID_BODY_FINISHED = 1 << 0, NX_ALL_FINISHED = NX_RIGID_BODY_FINISHED };
+enum NxSimulationStatus : NxI32 { NX_RIGID_BODY_FINISHED = 1 << 0, NX_ALL_FINISHED = NX_RIGID_BODY_FINISHED };
 
 struct NxSceneDesc {
     NxVec3 gravity{0, 0, 0};
@@ -174,7 +177,7 @@ struct NxSceneDesc {
     NxTimeStepMethod timeStepMethod = NX_TIMESTEP_FIXED;
 };
 
-enum NxCombineMode { NX_CM_AVERAGE = 0, NX_CM_MIN = 1, NX_CM_MULTIPLY = 2, NX_CM_MAX = 3 };
+enum NxCombineMode : NxI32 { NX_CM_AVERAGE = 0, NX_CM_MIN = 1, NX_CM_MULTIPLY = 2, NX_CM_MAX = 3 };
 
 enum NxMaterialFlag : NxU32 { NX_MF_ANISOTROPIC = 1 };
 
@@ -207,7 +210,7 @@ protected:
     virtual ~NxMaterial() = default;
 };
 
-enum NxShapeType { NX_SHAPE_PLANE = 0, NX_SHAPE_SPHERE = 1, NX_SHAPE_BOX = 2 };
+enum NxShapeType : NxI32 { NX_SHAPE_PLANE = 0, NX_SHAPE_SPHERE = 1, NX_SHAPE_BOX = 2 };
 
 struct NxShapeDesc {
     NxShapeType type;
@@ -286,7 +289,7 @@ protected:
     virtual ~NxActor() = default;
 };
 
-enum NxCompartmentType { NX_SCT_RIGIDBODY = 0, NX_SCT_FLUID = 1 };
+enum NxCompartmentType : NxI32 { NX_SCT_RIGIDBODY = 0, NX_SCT_FLUID = 1 };
 
 enum NxDeviceCode : NxU32 { NX_DC_CPU = 0xFFFF0000u };
 
@@ -313,7 +316,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Fluids
 
-enum NxFluidSimulationMethod { NX_F_SPH = 1, NX_F_NO_PARTICLE_INTERACTION = 2 };
+enum NxFluidSimulationMethod : NxI32 { NX_F_SPH = 1, NX_F_NO_PARTICLE_INTERACTION = 2 };
 
 enum NxFluidFlag : NxU32 {
     NX_FF_VISUALIZATION = 1,   // accepted; there is no debug drawing
@@ -375,9 +378,9 @@ struct NxFluidDesc {
     NxCompartment* compartment = nullptr;
 };
 
-enum NxEmitterType { NX_FE_CONSTANT_PRESSURE = 1, NX_FE_CONSTANT_FLOW_RATE = 2 };
+enum NxEmitterType : NxI32 { NX_FE_CONSTANT_PRESSURE = 1, NX_FE_CONSTANT_FLOW_RATE = 2 };
 
-enum NxEmitterShape { NX_FE_RECTANGULAR = 1, NX_FE_ELLIPSE = 2 };
+enum NxEmitterShape : NxI32 { NX_FE_RECTANGULAR = 1, NX_FE_ELLIPSE = 2 };
 
 enum NxFluidEmitterFlag : NxU32 {
     NX_FEF_VISUALIZATION = 1,      // accepted; there is no debug drawing
