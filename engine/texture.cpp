@@ -43,7 +43,7 @@ unsigned makeBufferTexture(int width, int height, GLint internalFormat, GLenum f
 
 } // namespace
 
-std::unique_ptr<mvTexture> mvTexture::createColorBuffer(const std::string& name, int width, int height)
+std::unique_ptr<mvTexture> mvTexture::createBuffer(const std::string& name, int width, int height, bool depth)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -51,21 +51,21 @@ std::unique_ptr<mvTexture> mvTexture::createColorBuffer(const std::string& name,
     texture->name_ = name;
     texture->width_ = width;
     texture->height_ = height;
-    texture->id_ = makeBufferTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    texture->depth_ = depth;
+    texture->id_ = depth ? makeBufferTexture(width, height, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT)
+                         : makeBufferTexture(width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
     return texture->id_ ? std::move(texture) : nullptr;
+}
+
+std::unique_ptr<mvTexture> mvTexture::createColorBuffer(const std::string& name, int width, int height)
+{
+    return createBuffer(name, width, height, false);
 }
 
 std::unique_ptr<mvTexture> mvTexture::createDepthBuffer(const std::string& name, int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    std::unique_ptr<mvTexture> texture(new mvTexture);
-    texture->name_ = name;
-    texture->width_ = width;
-    texture->height_ = height;
-    texture->depth_ = true;
-    texture->id_ = makeBufferTexture(width, height, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
-    if (!texture->id_)
+    std::unique_ptr<mvTexture> texture = createBuffer(name, width, height, true);
+    if (!texture)
         return nullptr;
     glBindTexture(GL_TEXTURE_2D, texture->id_);
     glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_LUMINANCE);

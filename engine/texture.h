@@ -42,6 +42,7 @@ public:
     void setFunctionType(int type) { functionType_ = type; }
 
 private:
+    static std::unique_ptr<mvTexture> createBuffer(const std::string& name, int width, int height, bool depth);
     mvTexture() = default;
     void upload();
 
