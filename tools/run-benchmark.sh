@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target cascadium
 if [ -n "${DISPLAY:-}" ]; then
   exec ./build/bin/cascadium /nogui /run_mode=1 /log_score "$@"
