@@ -52,15 +52,6 @@ void createSceneFluids(PhysicsWorld& world, PhysicsSceneSlot& slot, const Startu
     }
 }
 
-void createSceneColliders(NxScene& scene, const DemoSceneDescription& description)
-{
-    createGroundPlaneActor(scene, description.groundPosition, description.groundPlane.data());
-    for (const DemoSphere& sphere : description.spheres)
-        createSphereActor(scene, sphere.position, sphere.radius, 0.0f);
-    const DemoBox& pillar = description.pillar;
-    createBoxActor(scene, pillar.position, pillar.size, pillar.density, pillar.kinematic);
-}
-
 } // namespace
 
 unsigned emitterRate(const StartupOptions& options, unsigned totalEmitters)
@@ -187,7 +178,8 @@ void createPhysicsScenes(PhysicsWorld& world, const StartupOptions& options, con
         auto slot = std::make_unique<PhysicsSceneSlot>();
         slot->scene = scene;
         createSceneFluids(world, *slot, options, fluidsCreated);
-        createSceneColliders(*scene, description);
+        DemoSceneObjects colliders;
+        createDemoColliders(*scene, description, colliders);
 
         for (auto& fluid : slot->fluids) {
             if (!fluid)

@@ -102,6 +102,18 @@ NxFluidEmitterDesc demoEmitterDesc(const DemoEmitterValues& values, NxShape* car
     return desc;
 }
 
+bool createDemoColliders(NxScene& scene, const DemoSceneDescription& description, DemoSceneObjects& objects) {
+    objects.ground = createGroundPlaneActor(scene, description.groundPosition, description.groundPlane.data());
+    for (std::size_t i = 0; i < description.spheres.size(); ++i)
+        objects.spheres[i] = createSphereActor(scene, description.spheres[i].position, description.spheres[i].radius, 0.0f);
+    const DemoBox& pillar = description.pillar;
+    objects.pillar = createBoxActor(scene, pillar.position, pillar.size, pillar.density, pillar.kinematic);
+    if (!objects.ground || !objects.pillar) return false;
+    for (NxActor* sphere : objects.spheres)
+        if (!sphere) return false;
+    return true;
+}
+
 bool buildDemoScene(NxScene& scene, const DemoSceneDescription& description, const NxParticleData& writeData,
                     NxCompartment* compartment, DemoSceneObjects& objects) {
     NxMaterial* material = scene.getMaterialFromIndex(0);
@@ -114,14 +126,7 @@ bool buildDemoScene(NxScene& scene, const DemoSceneDescription& description, con
     objects.fluid = scene.createFluid(fluid);
     if (!objects.fluid) return false;
 
-    objects.ground = createGroundPlaneActor(scene, description.groundPosition, description.groundPlane.data());
-    for (std::size_t i = 0; i < description.spheres.size(); ++i)
-        objects.spheres[i] = createSphereActor(scene, description.spheres[i].position, description.spheres[i].radius, 0.0f);
-    const DemoBox& pillar = description.pillar;
-    objects.pillar = createBoxActor(scene, pillar.position, pillar.size, pillar.density, pillar.kinematic);
-    if (!objects.ground || !objects.pillar) return false;
-    for (NxActor* sphere : objects.spheres)
-        if (!sphere) return false;
+    if (!createDemoColliders(scene, description, objects)) return false;
 
     for (const float angle : description.emitterAngles) {
         NxActor* carrier = createBoxActor(scene, carrierPosition(description, angle), description.carrierSize,

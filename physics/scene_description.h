@@ -95,6 +95,9 @@ struct DemoSceneObjects {
     std::vector<NxFluidEmitter*> emitters;
 };
 
+// The ground plane, the four spheres and the pillar; false when the SDK refuses one.
+bool createDemoColliders(NxScene& scene, const DemoSceneDescription& description, DemoSceneObjects& objects);
+
 // Builds the scene's material and timing, fluid (writing into writeData, inside compartment when
 // given), colliders, carriers and emitters, in the demo's order. False when the SDK refuses any
 // part; whatever was made stays in the scene and in objects.
