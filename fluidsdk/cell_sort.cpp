@@ -1,5 +1,5 @@
 // Cell keys, least-significant-digit radix sort of the keys with the particle order, gather of the
-// particle state into sorted order, and the row and chunk tables.
+// particle state into sorted order, and the row and slab tables.
 #include "fluidsdk/cell_sort.h"
 
 #include <algorithm>
@@ -119,17 +119,18 @@ CellLayout sortByCell(ParticleStore& store, float cellSize) {
     gather(s.id, store.reordered.id, order, n);
     std::swap(store.state, store.reordered);
 
-    // Rows and chunks of about kChunkParticles particles that end on row boundaries.
+    // Rows, and slabs of whole z layers of at least kSlabParticles particles.
     const std::uint64_t quantMask = (std::uint64_t{1} << bitsX) - 1;
-    std::size_t rows = 0, chunks = 0, chunkStart = 0;
+    std::size_t rows = 0, slabs = 0, slabStart = 0;
     std::uint64_t previous = ~std::uint64_t{0};
     for (std::size_t i = 0; i < n; ++i) {
         store.quantX[i] = static_cast<std::int32_t>(keys[i] & quantMask);
         const std::uint64_t row = keys[i] >> shiftRow;
         if (row == previous) continue;
-        if (i - chunkStart >= kChunkParticles || rows == 0) {
-            store.chunkRow[chunks++] = static_cast<std::uint32_t>(rows);
-            chunkStart = i;
+        const bool newLayer = (row >> layout.bitsY) != (previous >> layout.bitsY);
+        if (rows == 0 || (newLayer && i - slabStart >= kSlabParticles)) {
+            store.slabRow[slabs++] = static_cast<std::uint32_t>(rows);
+            slabStart = i;
         }
         store.rowStart[rows] = static_cast<std::uint32_t>(i);
         store.rowKey[rows] = row;
@@ -137,9 +138,9 @@ CellLayout sortByCell(ParticleStore& store, float cellSize) {
         previous = row;
     }
     store.rowStart[rows] = static_cast<std::uint32_t>(n);
-    store.chunkRow[chunks] = static_cast<std::uint32_t>(rows);
+    store.slabRow[slabs] = static_cast<std::uint32_t>(rows);
     layout.rowCount = rows;
-    layout.chunkCount = chunks;
+    layout.slabCount = slabs;
     return layout;
 }
 

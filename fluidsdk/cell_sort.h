@@ -21,13 +21,14 @@ struct CellLayout {
     std::int64_t baseQuantX = 0;  // absolute quantised x of relative 0
     unsigned bitsY = 0;           // bits of the relative y cell in a row key
     std::size_t rowCount = 0;
-    std::size_t chunkCount = 0;   // rows are split into chunks of about kChunkParticles
+    std::size_t slabCount = 0;    // rows are split into slabs of whole z layers
 };
 
-inline constexpr std::size_t kChunkParticles = 512;
+// A slab takes z layers until it holds at least this many particles.
+inline constexpr std::size_t kSlabParticles = 512;
 
 // Sorts store.state by key (gathering into store.reordered and swapping), fills quantX, rowStart,
-// rowKey and chunkRow. Positions must be finite.
+// rowKey and slabRow. Positions must be finite.
 CellLayout sortByCell(ParticleStore& store, float cellSize);
 
 // Row key of relative cell coordinates.

@@ -6,12 +6,13 @@
 
 #include "fluidsdk/descriptor_checks.h"
 #include "fluidsdk/scene.h"
-#include "fluidsdk/sph_passes.h"
+#include "fluidsdk/sph_accelerations.h"
 
 namespace fluidsdk {
 
 namespace {
 
+// Particles per work item of integration.
 constexpr std::size_t kIntegrateChunk = 2048;
 
 template <typename T>
@@ -91,7 +92,7 @@ void Fluid::step(const FluidStepContext& context) {
 
     if (params_.particleInteraction && store_.count > 0) {
         computeAccelerations(context);
-        for (std::size_t i = 0; i < store_.count; ++i) counts.neighbourPairs += store_.neighbours[i];
+        for (std::size_t i = 0; i < store_.count; ++i) counts.neighbourPairs += 2 * std::size_t{store_.pairCount[i]};
     }
     const FluidStepContext local{dt, context.gravity, context.shapes, context.splitter};
     const std::size_t chunks = (store_.count + kIntegrateChunk - 1) / kIntegrateChunk;
@@ -106,53 +107,8 @@ void Fluid::step(const FluidStepContext& context) {
 }
 
 void Fluid::computeAccelerations(const FluidStepContext& context) {
-    const FluidParameters& p = params_;
-    const CellLayout layout = sortByCell(store_, p.kernelRadius);
-    ParticleStore& s = store_;
-    SphPassData data{};
-    data.x = s.state.x.data();
-    data.y = s.state.y.data();
-    data.z = s.state.z.data();
-    data.vx = s.state.vx.data();
-    data.vy = s.state.vy.data();
-    data.vz = s.state.vz.data();
-    data.quantX = s.quantX.data();
-    data.rowStart = s.rowStart.data();
-    data.rowKey = s.rowKey.data();
-    data.chunkRow = s.chunkRow.data();
-    data.rowCount = layout.rowCount;
-    data.bitsY = layout.bitsY;
-    data.baseCellZ = layout.baseCellZ;
-    data.baseCellY = layout.baseCellY;
-    data.baseQuantX = layout.baseQuantX;
-    data.kernelRadius = p.kernelRadius;
-    data.inverseCell = 1.0f / p.kernelRadius;
-    data.inverseQuant = kQuantPerCell / p.kernelRadius;
-    data.windows = s.windows.data();
-    data.windowCount = s.windowCount.data();
-    data.density = s.density.data();
-    data.pressureOverDensitySquared = s.pressureOverDensitySquared.data();
-    data.inverseDensity = s.inverseDensity.data();
-    data.neighbours = s.neighbours.data();
-    data.massPoly6 = p.particleMass * p.poly6;
-    data.restDensity = p.restDensity;
-    data.stiffness = p.stiffness;
-    data.ax = s.ax.data();
-    data.ay = s.ay.data();
-    data.az = s.az.data();
-    data.pressureScale = p.particleMass * p.spikyGradient;
-    data.viscosityScale = p.viscosity * p.particleMass * p.viscosityLaplacian;
-    data.normalScale = p.particleMass * p.poly6Gradient;
-    data.surfaceTension = p.surfaceTension;
-    data.surfaceThreshold = p.surfaceThreshold;
-
-    const SphKernelSet& kernels = sphKernels();
-    context.splitter.run(layout.chunkCount, 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t c = begin; c < end; ++c) kernels.densityChunk(data, c);
-    });
-    context.splitter.run(layout.chunkCount, 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t c = begin; c < end; ++c) kernels.forceChunk(data, c);
-    });
+    const CellLayout layout = sortByCell(store_, params_.kernelRadius);
+    computeSphAccelerations(sphKernels(), store_, layout, params_, context.splitter);
 }
 
 void Fluid::integrate(const FluidStepContext& context, std::size_t begin, std::size_t end) {

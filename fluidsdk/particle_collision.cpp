@@ -161,7 +161,18 @@ void gatherCollisionShapes(const std::vector<std::unique_ptr<Actor>>& actors, st
                 c.planeD = g.planeD + c.planeNormal.dot(c.pose.t);
                 c.radius = g.radius;
                 c.halfExtents = g.halfExtents;
-                c.reach = shape.boundingRadius();
+                if (c.type == NX_SHAPE_SPHERE) {
+                    c.boundsMin = c.pose.t - NxVec3{c.radius, c.radius, c.radius};
+                    c.boundsMax = c.pose.t + NxVec3{c.radius, c.radius, c.radius};
+                } else if (c.type == NX_SHAPE_BOX) {
+                    const auto extent = [&](int axis) {
+                        const NxVec3& r = c.pose.M.getRow(axis);
+                        return std::fabs(r.x) * g.halfExtents.x + std::fabs(r.y) * g.halfExtents.y + std::fabs(r.z) * g.halfExtents.z;
+                    };
+                    const NxVec3 reach{extent(0), extent(1), extent(2)};
+                    c.boundsMin = c.pose.t - reach;
+                    c.boundsMax = c.pose.t + reach;
+                }
                 c.linearVelocity = actor->body().linearVelocity;
                 c.angularVelocity = actor->body().angularVelocity;
                 c.bodyCentre = actor->getGlobalPosition();
@@ -174,7 +185,6 @@ void gatherCollisionShapes(const std::vector<std::unique_ptr<Actor>>& actors, st
 std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCount, const CollisionResponse& response,
                               const NxVec3& p0, NxVec3& p1, NxVec3& v, NxVec3& normal) {
     std::uint32_t flags = 0;
-    const float moved = (p1 - p0).magnitude();
     std::size_t firstPlane = shapeCount;
     while (firstPlane > 0 && shapes[firstPlane - 1].type == NX_SHAPE_PLANE) --firstPlane;
     const CollisionShape* planes = shapes + firstPlane;
@@ -187,9 +197,12 @@ std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCou
             if (s.type == NX_SHAPE_PLANE) {
                 hit = resolvePlane(s, response.distance, p1, n);
             } else {
-                const NxVec3 delta = p1 - s.pose.t;
-                const float reach = s.reach + response.distance + moved;
-                if (delta.dot(delta) > reach * reach) continue;
+                // The move's box, grown by the distance, must meet the shape's.
+                const float r = response.distance;
+                if (std::min(p0.x, p1.x) - r > s.boundsMax.x || std::max(p0.x, p1.x) + r < s.boundsMin.x ||
+                    std::min(p0.y, p1.y) - r > s.boundsMax.y || std::max(p0.y, p1.y) + r < s.boundsMin.y ||
+                    std::min(p0.z, p1.z) - r > s.boundsMax.z || std::max(p0.z, p1.z) + r < s.boundsMin.z)
+                    continue;
                 hit = s.type == NX_SHAPE_SPHERE ? resolveSphere(s, response.distance, p0, p1, n)
                                                 : resolveBox(s, response.distance, p0, p1, n, planes, planeCount);
             }

@@ -22,7 +22,7 @@ struct CollisionShape {
     float planeD;
     float radius;
     NxVec3 halfExtents;
-    float reach;               // bounding radius around pose.t
+    NxVec3 boundsMin, boundsMax;   // world box around a sphere or box shape
     NxVec3 linearVelocity, angularVelocity, bodyCentre;
 };
 

@@ -21,20 +21,21 @@ std::size_t ParticleState::bytes() const {
 }
 
 ParticleStore::ParticleStore(std::size_t capacity)
-    : state(capacity), reordered(capacity), density(capacity), pressureOverDensitySquared(capacity),
-      inverseDensity(capacity), ax(capacity), ay(capacity), az(capacity), neighbours(capacity),
-      collisionFlags(capacity), normalX(capacity), normalY(capacity), normalZ(capacity), keys(capacity),
-      keysScratch(capacity), order(capacity), orderScratch(capacity), quantX(capacity), rowStart(capacity + 1),
-      rowKey(capacity), chunkRow(capacity + 2), windows(capacity * 2 * kNeighbourRows), windowCount(capacity), freeIds(capacity),
+    : state(capacity), reordered(capacity), density(capacity), pressureTerm(capacity), inverseDensity(capacity),
+      ax(capacity), ay(capacity), az(capacity), colourX(capacity), colourY(capacity), colourZ(capacity),
+      colourLaplacian(capacity), pairCount(capacity), collisionFlags(capacity), normalX(capacity),
+      normalY(capacity), normalZ(capacity), keys(capacity), keysScratch(capacity), order(capacity),
+      orderScratch(capacity), quantX(capacity), rowStart(capacity + 1), rowKey(capacity), slabRow(capacity + 2),
+      windows(capacity * 2 * kWindowsPerParticle), windowCount(capacity), freeIds(capacity),
       capacity_(capacity) {
     for (std::size_t i = 0; i < capacity; ++i) freeIds[i] = static_cast<std::uint32_t>(capacity - 1 - i);
     freeIdCount = capacity;
 }
 
 std::size_t ParticleStore::bytes() const {
-    return state.bytes() + reordered.bytes() + density.bytes() * 9 + neighbours.bytes() + collisionFlags.bytes() +
+    return state.bytes() + reordered.bytes() + density.bytes() * 13 + pairCount.bytes() + collisionFlags.bytes() +
            keys.bytes() * 2 + order.bytes() * 2 + quantX.bytes() + rowStart.bytes() + rowKey.bytes() +
-           chunkRow.bytes() + windows.bytes() + windowCount.bytes() + freeIds.bytes();
+           slabRow.bytes() + windows.bytes() + windowCount.bytes() + freeIds.bytes();
 }
 
 std::size_t ParticleStore::ageAndRemove(double dt) {

@@ -9,8 +9,11 @@
 
 namespace fluidsdk {
 
-// Rows of the cell grid a particle may have neighbours in: 3 x 3 in (y, z).
-inline constexpr int kNeighbourRows = 9;
+// Rows after a particle's own row (in sorted order) that may hold its neighbours: the next row
+// of its z layer and three rows of the next layer.
+inline constexpr int kForwardRows = 4;
+// Neighbour windows of a particle: the rest of its own row and one in each forward row.
+inline constexpr int kWindowsPerParticle = 1 + kForwardRows;
 
 struct ParticleState {
     explicit ParticleState(std::size_t capacity);
@@ -31,9 +34,10 @@ public:
     ParticleState reordered;        // gather target while sorting, then swapped with state
 
     // Results of one step's passes, indexed like state.
-    AlignedArray<float> density, pressureOverDensitySquared, inverseDensity;
+    AlignedArray<float> density, pressureTerm, inverseDensity;
     AlignedArray<float> ax, ay, az;
-    AlignedArray<std::uint16_t> neighbours;
+    AlignedArray<float> colourX, colourY, colourZ, colourLaplacian;
+    AlignedArray<std::uint16_t> pairCount;
     AlignedArray<std::uint32_t> collisionFlags;
     AlignedArray<float> normalX, normalY, normalZ;
 
@@ -44,8 +48,8 @@ public:
     AlignedArray<std::int32_t> quantX;
     AlignedArray<std::uint32_t> rowStart;
     AlignedArray<std::uint64_t> rowKey;
-    AlignedArray<std::uint32_t> chunkRow;
-    AlignedArray<std::uint32_t> windows;    // kNeighbourRows (begin, end) pairs per particle
+    AlignedArray<std::uint32_t> slabRow;
+    AlignedArray<std::uint32_t> windows;    // kWindowsPerParticle (begin, end) pairs per particle
     AlignedArray<std::uint8_t> windowCount; // how many of them are in use
 
     // Particle ids not in use, popped from the top.

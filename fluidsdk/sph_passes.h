@@ -1,8 +1,10 @@
-// The two SPH passes over a cell-sorted fluid, one chunk of rows at a time. The density pass finds
-// each particle's neighbour windows (contiguous runs of the sorted arrays, at most one per
-// neighbouring row) and keeps them for the force pass, so the neighbour search runs once per
-// step. Both passes only write the particles of their own chunk: chunks can run in any order and
-// on any thread without changing a bit of the result.
+// The two SPH passes over a cell-sorted fluid. The density pass finds each particle's forward
+// neighbour windows (contiguous runs of the sorted arrays after it, at most one per row) and keeps
+// them for the force pass, so the neighbour search runs once per step and each pair is computed
+// once. The passes run a slab (whole z layers) at a time and write only the particles of their
+// own slab and of the next slab's first layer, so slabs that are not neighbours can run at once;
+// run in a fixed order (the even slabs, then the odd ones) they give the same bits on any number
+// of threads. Each pass is finished per particle once all slabs are done.
 #pragma once
 
 #include <cstddef>
@@ -14,39 +16,40 @@ struct SphPassData {
     // Sorted particle state.
     const float *x, *y, *z, *vx, *vy, *vz;
     const std::int32_t* quantX;
-    // Cell rows and chunks (see cell_sort.h).
+    // Cell rows and slabs (see cell_sort.h).
     const std::uint32_t* rowStart;
     const std::uint64_t* rowKey;
-    const std::uint32_t* chunkRow;
+    const std::uint32_t* slabRow;
     std::size_t rowCount;
     unsigned bitsY;
     std::int64_t baseCellZ, baseCellY, baseQuantX;
     float kernelRadius, inverseCell, inverseQuant;
-    // Density pass: writes windows, density, pressure / density^2, 1 / density, neighbour counts.
+    // Density pass: writes windows and forward pair counts, sums the poly6 kernel into density
+    // (which must be zero before).
     std::uint32_t* windows;
     std::uint8_t* windowCount;   // how many of a particle's windows are in use (packed at the front)
+    std::uint16_t* pairCount;    // neighbours after the particle in sorted order
     float* density;
-    float* pressureOverDensitySquared;
+    // Density finish: density, 1 / density and the pressure term; clears the force pass's sums.
     float* inverseDensity;
-    std::uint16_t* neighbours;
+    float* pressureTerm;         // pressureScale * p / rho^2
     float massPoly6, restDensity, stiffness;
-    // Force pass: writes the SPH acceleration.
-    float* ax;
-    float* ay;
-    float* az;
-    float pressureScale;     // m * 45 / (pi h^6)
-    float viscosityScale;    // viscosity * m * 45 / (pi h^6)
-    float normalScale;       // m * -945 / (32 pi h^9)
+    float pressureScale;         // m * 45 / (pi h^6)
+    // Force pass: sums the SPH acceleration (pressure and viscosity) and the colour field's
+    // gradient and Laplacian; its finish adds surface tension to the acceleration.
+    float *ax, *ay, *az;
+    float *colourX, *colourY, *colourZ, *colourLaplacian;
+    float viscosityScale;        // viscosity * m * 45 / (pi h^6)
+    float normalScale;           // m * -945 / (32 pi h^9)
     float surfaceTension, surfaceThreshold;
 };
 
 struct SphKernelSet {
     const char* name;
-    void (*densityChunk)(const SphPassData& data, std::size_t chunk);
-    void (*forceChunk)(const SphPassData& data, std::size_t chunk);
+    void (*densitySlab)(const SphPassData& data, std::size_t slab);
+    void (*finishDensity)(const SphPassData& data, std::size_t begin, std::size_t end);
+    void (*forceSlab)(const SphPassData& data, std::size_t slab);
+    void (*finishForces)(const SphPassData& data, std::size_t begin, std::size_t end);
 };
-
-// The widest set this processor runs.
-const SphKernelSet& sphKernels();
 
 }  // namespace fluidsdk

@@ -3,6 +3,6 @@
 
 namespace fluidsdk {
 
-extern const SphKernelSet kSphKernels_avx2 = {"avx2", densityChunk, forceChunk};
+extern const SphKernelSet kSphKernels_avx2 = {"avx2", densitySlab, finishDensity, forceSlab, finishForces};
 
 }  // namespace fluidsdk

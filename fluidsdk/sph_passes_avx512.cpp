@@ -3,6 +3,6 @@
 
 namespace fluidsdk {
 
-extern const SphKernelSet kSphKernels_avx512 = {"avx512", densityChunk, forceChunk};
+extern const SphKernelSet kSphKernels_avx512 = {"avx512", densitySlab, finishDensity, forceSlab, finishForces};
 
 }  // namespace fluidsdk

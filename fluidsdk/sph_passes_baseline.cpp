@@ -3,6 +3,6 @@
 
 namespace fluidsdk {
 
-extern const SphKernelSet kSphKernels_baseline = {"baseline", densityChunk, forceChunk};
+extern const SphKernelSet kSphKernels_baseline = {"baseline", densitySlab, finishDensity, forceSlab, finishForces};
 
 }  // namespace fluidsdk

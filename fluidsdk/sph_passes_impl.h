@@ -2,7 +2,10 @@
 // sph_passes_*.cpp files with their own target flags. Everything here has internal linkage and
 // uses no library templates, so no code built for a wider set can leak into the baseline path.
 // Inner loops run over contiguous neighbour windows with whole-register loads (no gathers); the
-// tail of a window is masked. Sums are formed lane by lane in a fixed order.
+// tail of a window is masked. Each pair is computed once, by the particle that comes first in
+// sorted order: its share is summed in registers, the other particle's share is added to that
+// particle's sums in memory (a contiguous read-modify-write of the window, never a scatter).
+// Sums are formed lane by lane in a fixed order.
 #pragma once
 
 #include <immintrin.h>
@@ -22,6 +25,12 @@ inline VF vrsqrtEstimate(VF v) { return (VF)_mm512_rsqrt14_ps((__m512)v); }
 // Bit k set where a[k] < b[k].
 inline unsigned lessThan(VI a, VI b) { return _mm512_cmplt_epi32_mask((__m512i)a, (__m512i)b); }
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+// Lanes of a register that lie inside a window, and loads and stores of only those lanes: the
+// lanes past a window's end belong to particles another thread may be summing into.
+typedef unsigned Lanes;
+inline Lanes lanesBelow(VI index, VI end) { return lessThan(index, end); }
+inline VF loadLanes(const float* p, Lanes m) { return (VF)_mm512_maskz_loadu_ps(static_cast<__mmask16>(m), p); }
+inline void storeLanes(float* p, VF v, Lanes m) { _mm512_mask_storeu_ps(p, static_cast<__mmask16>(m), (__m512)v); }
 #elif defined(__AVX__)
 constexpr int W = 8;
 typedef float VF __attribute__((vector_size(32)));
@@ -29,6 +38,10 @@ typedef int VI __attribute__((vector_size(32)));
 inline VF vrsqrtEstimate(VF v) { return (VF)_mm256_rsqrt_ps((__m256)v); }
 inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm256_movemask_ps((__m256)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7};
+typedef VI Lanes;
+inline Lanes lanesBelow(VI index, VI end) { return index < end; }
+inline VF loadLanes(const float* p, Lanes m) { return (VF)_mm256_maskload_ps(p, (__m256i)m); }
+inline void storeLanes(float* p, VF v, Lanes m) { _mm256_maskstore_ps(p, (__m256i)m, (__m256)v); }
 #else
 constexpr int W = 4;
 typedef float VF __attribute__((vector_size(16)));
@@ -36,6 +49,18 @@ typedef int VI __attribute__((vector_size(16)));
 inline VF vrsqrtEstimate(VF v) { return (VF)_mm_rsqrt_ps((__m128)v); }
 inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm_movemask_ps((__m128)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3};
+typedef VI Lanes;
+inline Lanes lanesBelow(VI index, VI end) { return index < end; }
+inline VF loadLanes(const float* p, Lanes m) {
+    VF v{};
+    for (int k = 0; k < W; ++k)
+        if (m[k]) v[k] = p[k];
+    return v;
+}
+inline void storeLanes(float* p, VF v, Lanes m) {
+    for (int k = 0; k < W; ++k)
+        if (m[k]) p[k] = v[k];
+}
 #endif
 
 inline VF load(const float* p) {
@@ -53,6 +78,8 @@ inline VI loadInt(const std::int32_t* p) {
 inline VF splat(float s) { return VF{} + s; }
 
 inline VF masked(VF v, VI mask) { return (VF)((VI)v & mask); }
+
+inline void addToLanes(float* p, VF v, Lanes m) { storeLanes(p, loadLanes(p, m) + v, m); }
 
 // 1 / sqrt(v) for normal positive v: the processor's estimate and one Newton step, about 22 bits
 // where the estimate has 12 (the AVX-512 one has 14). A correctly rounded square root and divide
@@ -128,65 +155,94 @@ struct NeighbourRow {
     int dy, dz;
 };
 
-// Walks the home rows of one chunk; for each row lists the up to nine neighbouring rows. The
-// three rows of one z layer are adjacent in row order, so a cursor per layer only moves forward.
+// Walks the home rows of one slab; for each row lists the rows after it in key order that can
+// hold neighbours: the next row of its own layer and the three rows of the next layer. The
+// rows before it are visited by their own particles, which reach this row as one of theirs.
 template <typename RowVisitor>
-inline void forEachRow(const SphPassData& d, std::size_t chunk, RowVisitor&& visit) {
-    const std::size_t rowBegin = d.chunkRow[chunk], rowEnd = d.chunkRow[chunk + 1];
+inline void forEachRow(const SphPassData& d, std::size_t slab, RowVisitor&& visit) {
+    const std::size_t rowBegin = d.slabRow[slab], rowEnd = d.slabRow[slab + 1];
     const std::uint64_t maskY = (std::uint64_t{1} << d.bitsY) - 1;
-    std::size_t cursor[3];
+    // The rows of the next layer move forward with the home row.
+    std::size_t nextLayer;
     {
         const std::uint64_t key = d.rowKey[rowBegin];
-        const std::uint64_t rz = key >> d.bitsY, ry = key & maskY;
-        for (int dz = -1; dz <= 1; ++dz) cursor[dz + 1] = firstRowAtLeast(d, rowKeyOf(rz + dz, ry - 1, d.bitsY));
+        nextLayer = firstRowAtLeast(d, rowKeyOf((key >> d.bitsY) + 1, (key & maskY) - 1, d.bitsY));
     }
-    NeighbourRow rows[kNeighbourRows];
+    NeighbourRow rows[kForwardRows];
     for (std::size_t r = rowBegin; r < rowEnd; ++r) {
         const std::uint64_t key = d.rowKey[r];
         const std::uint64_t rz = key >> d.bitsY, ry = key & maskY;
         int count = 0;
-        for (int dz = -1; dz <= 1; ++dz) {
-            std::size_t& c = cursor[dz + 1];
-            const std::uint64_t first = rowKeyOf(rz + dz, ry - 1, d.bitsY);
-            const std::uint64_t last = rowKeyOf(rz + dz, ry + 1, d.bitsY);
-            while (c < d.rowCount && d.rowKey[c] < first) ++c;
-            for (std::size_t k = c; k < d.rowCount && d.rowKey[k] <= last; ++k)
-                rows[count++] = {d.rowStart[k], d.rowStart[k + 1],
-                                 static_cast<int>(d.rowKey[k] & maskY) - static_cast<int>(ry), dz};
-        }
+        if (r + 1 < d.rowCount && d.rowKey[r + 1] == rowKeyOf(rz, ry + 1, d.bitsY))
+            rows[count++] = {d.rowStart[r + 1], d.rowStart[r + 2], 1, 0};
+        const std::uint64_t first = rowKeyOf(rz + 1, ry - 1, d.bitsY), last = rowKeyOf(rz + 1, ry + 1, d.bitsY);
+        while (nextLayer < d.rowCount && d.rowKey[nextLayer] < first) ++nextLayer;
+        for (std::size_t k = nextLayer; k < d.rowCount && d.rowKey[k] <= last; ++k)
+            rows[count++] = {d.rowStart[k], d.rowStart[k + 1], static_cast<int>(d.rowKey[k] & maskY) - static_cast<int>(ry), 1};
         visit(r, rz, ry, rows, count);
     }
 }
 
-// Density pass: neighbour windows, then the poly6 sum over them.
-void densityChunk(const SphPassData& d, std::size_t chunk) {
+// Density pass: each particle's forward windows, then the poly6 sums over them. The particle's
+// own sum is added to density[i] (which may already hold shares of particles before it), the
+// other particle's share to density[j].
+void densitySlab(const SphPassData& d, std::size_t slab) {
+    // Local copies: the masked stores may alias anything, d included, as far as the compiler knows.
+    const float *const x = d.x, *const y = d.y, *const z = d.z;
+    const std::int32_t* const quantX = d.quantX;
+    float* const density = d.density;
     const float h = d.kernelRadius, h2 = h * h;
-    forEachRow(d, chunk, [&](std::size_t r, std::uint64_t rz, std::uint64_t ry, const NeighbourRow* rows, int rowCount) {
+    const VF h2v = splat(h2);
+    forEachRow(d, slab, [&](std::size_t r, std::uint64_t rz, std::uint64_t ry, const NeighbourRow* rows, int rowCount) {
         const float cellY = static_cast<float>(static_cast<std::int64_t>(ry) + d.baseCellY);
         const float cellZ = static_cast<float>(static_cast<std::int64_t>(rz) + d.baseCellZ);
-        std::uint32_t lo[kNeighbourRows], hi[kNeighbourRows];
+        const std::uint32_t rowEnd = d.rowStart[r + 1];
+        std::uint32_t lo[kForwardRows], hi[kForwardRows];
         for (int k = 0; k < rowCount; ++k) lo[k] = hi[k] = rows[k].begin;
-        for (std::uint32_t i = d.rowStart[r]; i < d.rowStart[r + 1]; ++i) {
-            const float xi = d.x[i], yi = d.y[i], zi = d.z[i];
-            const std::int32_t qi = d.quantX[i];
-            // Position inside the home cell (0..1), slightly widened against rounding.
-            const float fy = yi * d.inverseCell - cellY, fz = zi * d.inverseCell - cellZ;
-            std::uint32_t* window = d.windows + std::size_t{i} * 2 * kNeighbourRows;
-            const VF xv = splat(xi), yv = splat(yi), zv = splat(zi), h2v = splat(h2);
+        std::uint32_t homeEnd = d.rowStart[r];
+        for (std::uint32_t i = d.rowStart[r]; i < rowEnd; ++i) {
+            const float xi = x[i], yi = y[i], zi = z[i];
+            const std::int32_t qi = quantX[i];
+            const VF xv = splat(xi), yv = splat(yi), zv = splat(zi);
+            std::uint32_t* window = d.windows + std::size_t{i} * 2 * kWindowsPerParticle;
             VF sum = VF{};
             VI near = VI{};
             unsigned kept = 0;
+            // Only non-empty windows are kept, packed at the front.
+            const auto visitWindow = [&](std::uint32_t a, std::uint32_t b) {
+                if (b <= a) return;
+                window[2 * kept] = a;
+                window[2 * kept + 1] = b;
+                ++kept;
+                const VI endv = VI{} + static_cast<int>(b);
+                for (std::uint32_t j = a; j < b; j += W) {
+                    const VI index = kIota + static_cast<int>(j);
+                    const VF dx = xv - load(x + j), dy = yv - load(y + j), dz = zv - load(z + j);
+                    const VF r2 = dx * dx + dy * dy + dz * dz;
+                    const VI inside = (r2 < h2v) & (index < endv);
+                    const VF t = masked(h2v - r2, inside);
+                    const VF t3 = t * t * t;
+                    sum += t3;
+                    near -= inside;
+                    addToLanes(density + j, t3, lanesBelow(index, endv));
+                }
+            };
+            // The rest of the home row within one cell of x_i.
+            homeEnd = firstAtLeast(quantX, homeEnd, rowEnd, qi + kQuantPerCell + 1);
+            visitWindow(i + 1, homeEnd);
+            // Position inside the home cell (0..1), slightly widened against rounding.
+            const float fy = yi * d.inverseCell - cellY, fz = zi * d.inverseCell - cellZ;
             for (int k = 0; k < rowCount; ++k) {
                 const NeighbourRow& row = rows[k];
                 // [lo, hi): the particles of the row within one cell of x_i (both move forward with i).
-                lo[k] = firstAtLeast(d.quantX, lo[k], row.end, qi - kQuantPerCell);
-                hi[k] = firstAtLeast(d.quantX, hi[k], row.end, qi + kQuantPerCell + 1);
+                lo[k] = firstAtLeast(quantX, lo[k], row.end, qi - kQuantPerCell);
+                hi[k] = firstAtLeast(quantX, hi[k], row.end, qi + kQuantPerCell + 1);
                 std::uint32_t a = lo[k], b = hi[k];
                 if (b - a > static_cast<std::uint32_t>(W)) {
                     // A window longer than a register is narrowed to the chord of the kernel
                     // sphere through this row; a shorter one costs the same either way.
                     const float gy = row.dy < 0 ? fy : row.dy > 0 ? 1.0f - fy : 0.0f;
-                    const float gz = row.dz < 0 ? fz : row.dz > 0 ? 1.0f - fz : 0.0f;
+                    const float gz = row.dz > 0 ? 1.0f - fz : 0.0f;
                     const float my = gy > 1e-4f ? (gy - 1e-4f) * h : 0.0f, mz = gz > 1e-4f ? (gz - 1e-4f) * h : 0.0f;
                     const float rest = h2 - my * my - mz * mz;
                     const float w = __builtin_sqrtf(rest > 0 ? rest : 0.0f);
@@ -194,101 +250,123 @@ void densityChunk(const SphPassData& d, std::size_t chunk) {
                     const std::int64_t qhi = static_cast<std::int64_t>(__builtin_floorf((xi + w) * d.inverseQuant)) - d.baseQuantX;
                     const std::int32_t from = static_cast<std::int32_t>(qlo > qi - kQuantPerCell ? qlo : qi - kQuantPerCell);
                     const std::int32_t to = static_cast<std::int32_t>(qhi < qi + kQuantPerCell ? qhi : qi + kQuantPerCell);
-                    a = firstAtLeast(d.quantX, a, b, from);
-                    b = rest > 0 ? firstAtLeastFromEnd(d.quantX, a, b, to + 1) : a;
+                    a = firstAtLeast(quantX, a, b, from);
+                    b = rest > 0 ? firstAtLeastFromEnd(quantX, a, b, to + 1) : a;
                 }
-                // Only non-empty windows are kept, packed at the front.
-                window[2 * kept] = a;
-                window[2 * kept + 1] = b;
-                kept += b > a;
-                // Most windows fit one register: its first register is taken without a test
-                // (an empty window masks every lane), so the loop only runs for longer ones.
-                const VI endv = VI{} + static_cast<int>(b);
-                std::uint32_t j = a;
-                do {
-                    const VF dx = xv - load(d.x + j), dy = yv - load(d.y + j), dz = zv - load(d.z + j);
-                    const VF r2 = dx * dx + dy * dy + dz * dz;
-                    const VI inside = (r2 < h2v) & ((kIota + static_cast<int>(j)) < endv);
-                    const VF t = masked(h2v - r2, inside);
-                    sum += t * t * t;
-                    near -= inside;
-                    j += W;
-                } while (j < b);
+                visitWindow(a, b);
             }
             d.windowCount[i] = static_cast<std::uint8_t>(kept);
-            const float rho = d.massPoly6 * sumLanes(sum);
-            d.density[i] = rho;
-            d.inverseDensity[i] = 1.0f / rho;
-            d.pressureOverDensitySquared[i] = d.stiffness * (rho - d.restDensity) / (rho * rho);
-            const int others = sumLanes(near) - 1;   // the particle itself is always inside
-            d.neighbours[i] = static_cast<std::uint16_t>(others > 65535 ? 65535 : others);
+            density[i] += sumLanes(sum);
+            const int pairs = sumLanes(near);
+            d.pairCount[i] = static_cast<std::uint16_t>(pairs > 65535 ? 65535 : pairs);
         }
     });
 }
 
-// Force pass: pressure (spiky gradient, in the symmetric form p_i / rho_i^2 + p_j / rho_j^2 that
-// reproduces a pressure gradient in the interior exactly, so a resting fluid holds the density its
-// equation of state predicts), viscosity (its Laplacian) and surface tension (poly6 colour field)
-// over the windows of the density pass.
-void forceChunk(const SphPassData& d, std::size_t chunk) {
+// Turns the poly6 sums of [begin, end) into densities (adding the particle itself), pressure
+// terms and 1 / density, and clears the particles' force sums for the force pass.
+void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
+    const float h2 = d.kernelRadius * d.kernelRadius, self = h2 * h2 * h2;
+    for (std::size_t i = begin; i < end; ++i) {
+        const float rho = d.massPoly6 * (d.density[i] + self);
+        d.density[i] = rho;
+        d.inverseDensity[i] = 1.0f / rho;
+        d.pressureTerm[i] = d.pressureScale * d.stiffness * (rho - d.restDensity) / (rho * rho);
+        d.ax[i] = d.ay[i] = d.az[i] = 0;
+        d.colourX[i] = d.colourY[i] = d.colourZ[i] = d.colourLaplacian[i] = 0;
+    }
+}
+
+// Force pass over the windows of the density pass: pressure (spiky gradient, in the symmetric
+// form p_i / rho_i^2 + p_j / rho_j^2 that reproduces a pressure gradient in the interior exactly,
+// so a resting fluid holds the density its equation of state predicts) and viscosity (its
+// Laplacian, weighted by 1 / (rho_i rho_j)) act equally and oppositely on both particles of a
+// pair; the colour field's gradient and Laplacian (poly6) are summed for surface tension.
+void forceSlab(const SphPassData& d, std::size_t slab) {
+    // Local copies: the masked stores may alias anything, d included, as far as the compiler knows.
+    const float *const x = d.x, *const y = d.y, *const z = d.z, *const vx = d.vx, *const vy = d.vy, *const vz = d.vz;
+    const float *const inverseDensity = d.inverseDensity, *const pressureTerm = d.pressureTerm;
+    float *const ax = d.ax, *const ay = d.ay, *const az = d.az;
+    float *const colourX = d.colourX, *const colourY = d.colourY, *const colourZ = d.colourZ;
+    float *const colourLaplacian = d.colourLaplacian;
     const float h = d.kernelRadius, h2 = h * h;
-    const std::uint32_t first = d.rowStart[d.chunkRow[chunk]], last = d.rowStart[d.chunkRow[chunk + 1]];
+    const std::uint32_t first = d.rowStart[d.slabRow[slab]], last = d.rowStart[d.slabRow[slab + 1]];
     const VF hv = splat(h), h2v = splat(h2), h2x3 = splat(3.0f * h2), seven = splat(7.0f), one = splat(1.0f);
     // Closer pairs than this count as coincident: no direction, no pressure push.
     const VF coincident = splat(1e-30f);
     for (std::uint32_t i = first; i < last; ++i) {
-        const VF xv = splat(d.x[i]), yv = splat(d.y[i]), zv = splat(d.z[i]);
-        const VF vxv = splat(d.vx[i]), vyv = splat(d.vy[i]), vzv = splat(d.vz[i]);
-        const VF pv = splat(d.pressureOverDensitySquared[i]);
-        VF sx{}, sy{}, sz{}, ux{}, uy{}, uz{}, nx{}, ny{}, nz{}, lap{};
-        const std::uint32_t* window = d.windows + std::size_t{i} * 2 * kNeighbourRows;
+        const VF xv = splat(x[i]), yv = splat(y[i]), zv = splat(z[i]);
+        const VF vxv = splat(vx[i]), vyv = splat(vy[i]), vzv = splat(vz[i]);
+        const VF pv = splat(pressureTerm[i]);
+        const VF invRhoI = splat(inverseDensity[i]);
+        const VF viscosityI = splat(d.viscosityScale * inverseDensity[i]);
+        VF fx{}, fy{}, fz{}, cx{}, cy{}, cz{}, lap{};
+        const std::uint32_t* window = d.windows + std::size_t{i} * 2 * kWindowsPerParticle;
         const unsigned windowCount = d.windowCount[i];
         for (unsigned k = 0; k < windowCount; ++k) {
             const std::uint32_t a = window[2 * k], b = window[2 * k + 1];
             const VI endv = VI{} + static_cast<int>(b);
             for (std::uint32_t j = a; j < b; j += W) {
-                const VF dx = xv - load(d.x + j), dy = yv - load(d.y + j), dz = zv - load(d.z + j);
+                const VI index = kIota + static_cast<int>(j);
+                const Lanes lanes = lanesBelow(index, endv);
+                const VF dx = xv - load(x + j), dy = yv - load(y + j), dz = zv - load(z + j);
                 const VF r2 = dx * dx + dy * dy + dz * dz;
-                const VI inside = (r2 < h2v) & ((kIota + static_cast<int>(j)) < endv);
+                const VI inside = (r2 < h2v) & (index < endv);
                 const VI pair = inside & (r2 > coincident);
                 const VF inverseR = inverseSqrt(masked(r2, pair) + masked(one, ~pair));
                 const VF hr = masked(hv - r2 * inverseR, pair);
-                const VF common = hr * hr * inverseR;
-                const VF invRho = load(d.inverseDensity + j);
-                const VF wp = (pv + load(d.pressureOverDensitySquared + j)) * common;
-                sx += wp * dx;
-                sy += wp * dy;
-                sz += wp * dz;
-                const VF wv = invRho * hr;
-                ux += wv * (load(d.vx + j) - vxv);
-                uy += wv * (load(d.vy + j) - vyv);
-                uz += wv * (load(d.vz + j) - vzv);
+                const VF invRhoJ = load(inverseDensity + j);
+                const VF wp = (pv + load(pressureTerm + j)) * (hr * hr * inverseR);
+                const VF wv = viscosityI * invRhoJ * hr;
+                const VF ex = wp * dx + wv * (load(vx + j) - vxv);
+                const VF ey = wp * dy + wv * (load(vy + j) - vyv);
+                const VF ez = wp * dz + wv * (load(vz + j) - vzv);
+                fx += ex;
+                fy += ey;
+                fz += ez;
+                addToLanes(ax + j, -ex, lanes);
+                addToLanes(ay + j, -ey, lanes);
+                addToLanes(az + j, -ez, lanes);
                 const VF s = masked(h2v - r2, inside);
-                const VF bs = invRho * s;
-                const VF bs2 = bs * s;
-                nx += bs2 * dx;
-                ny += bs2 * dy;
-                nz += bs2 * dz;
-                lap += bs * (h2x3 - seven * r2);
+                const VF s2 = s * s;
+                const VF tx = s2 * dx, ty = s2 * dy, tz = s2 * dz;
+                const VF curve = s * (h2x3 - seven * r2);
+                cx += invRhoJ * tx;
+                cy += invRhoJ * ty;
+                cz += invRhoJ * tz;
+                lap += invRhoJ * curve;
+                addToLanes(colourX + j, -(invRhoI * tx), lanes);
+                addToLanes(colourY + j, -(invRhoI * ty), lanes);
+                addToLanes(colourZ + j, -(invRhoI * tz), lanes);
+                addToLanes(colourLaplacian + j, invRhoI * curve, lanes);
             }
         }
-        const float invRhoI = d.inverseDensity[i];
-        const float kp = d.pressureScale, kv = d.viscosityScale * invRhoI;
-        float fx = kp * sumLanes(sx) + kv * sumLanes(ux);
-        float fy = kp * sumLanes(sy) + kv * sumLanes(uy);
-        float fz = kp * sumLanes(sz) + kv * sumLanes(uz);
-        const float cx = d.normalScale * sumLanes(nx), cy = d.normalScale * sumLanes(ny), cz = d.normalScale * sumLanes(nz);
+        ax[i] += sumLanes(fx);
+        ay[i] += sumLanes(fy);
+        az[i] += sumLanes(fz);
+        colourX[i] += sumLanes(cx);
+        colourY[i] += sumLanes(cy);
+        colourZ[i] += sumLanes(cz);
+        colourLaplacian[i] += sumLanes(lap);
+    }
+}
+
+// Adds surface tension to the accelerations of [begin, end) where the colour field's gradient
+// marks a surface.
+void finishForces(const SphPassData& d, std::size_t begin, std::size_t end) {
+    if (!(d.surfaceTension > 0)) return;
+    // The particle's own term of the Laplacian (its gradient has none): s * (3 h^2 - 7 r^2) at r = 0.
+    const float h2 = d.kernelRadius * d.kernelRadius, self = 3.0f * h2 * h2;
+    for (std::size_t i = begin; i < end; ++i) {
+        const float cx = d.normalScale * d.colourX[i], cy = d.normalScale * d.colourY[i], cz = d.normalScale * d.colourZ[i];
         const float gradient = __builtin_sqrtf(cx * cx + cy * cy + cz * cz);
-        if (d.surfaceTension > 0 && gradient > d.surfaceThreshold) {
-            const float curvature = d.normalScale * sumLanes(lap);
-            const float k = -d.surfaceTension * curvature * invRhoI / gradient;
-            fx += k * cx;
-            fy += k * cy;
-            fz += k * cz;
+        if (gradient > d.surfaceThreshold) {
+            const float curvature = d.normalScale * (d.colourLaplacian[i] + self * d.inverseDensity[i]);
+            const float k = -d.surfaceTension * curvature * d.inverseDensity[i] / gradient;
+            d.ax[i] += k * cx;
+            d.ay[i] += k * cy;
+            d.az[i] += k * cz;
         }
-        d.ax[i] = fx;
-        d.ay[i] = fy;
-        d.az[i] = fz;
     }
 }
 

@@ -1,0 +1,178 @@
+// The SPH passes of every instruction-set build this processor runs, against a direct sum over
+// all pairs in double precision, on a cloud that has a lattice (particles on cell boundaries),
+// random clumps, lone particles, two coincident particles and a pair exactly one kernel radius
+// apart.
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <tbb/task_arena.h>
+
+#include "fluidsdk/cell_sort.h"
+#include "fluidsdk/fluid_parameters.h"
+#include "fluidsdk/particle_store.h"
+#include "fluidsdk/sph_accelerations.h"
+
+using namespace fluidsdk;
+
+namespace {
+
+struct Reference {
+    std::vector<double> density, ax, ay, az;
+    std::vector<double> forceScale;   // sum of the magnitudes of every term of a particle's force
+    std::vector<bool> nearThreshold;  // surface tension may or may not act (float rounding)
+    std::size_t pairsSurelyInside = 0, pairsPossiblyInside = 0;
+};
+
+Reference directSums(const ParticleStore& store, const FluidParameters& p) {
+    const ParticleState& s = store.state;
+    const std::size_t n = store.count;
+    const double h = p.kernelRadius, h2 = h * h, m = p.particleMass;
+    Reference ref;
+    ref.density.assign(n, 0);
+    const auto distance2 = [&](std::size_t i, std::size_t j, double d[3]) {
+        d[0] = double{s.x[i]} - s.x[j], d[1] = double{s.y[i]} - s.y[j], d[2] = double{s.z[i]} - s.z[j];
+        return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            double d[3];
+            const double r2 = distance2(i, j, d);
+            if (r2 < h2) ref.density[i] += m * p.poly6 * std::pow(h2 - r2, 3);
+            if (j > i && r2 < h2 * (1 - 1e-5)) ++ref.pairsSurelyInside;
+            if (j > i && r2 < h2 * (1 + 1e-5)) ++ref.pairsPossiblyInside;
+        }
+    std::vector<double> pressure(n);
+    for (std::size_t i = 0; i < n; ++i)
+        pressure[i] = m * p.spikyGradient * p.stiffness * (ref.density[i] - p.restDensity) / (ref.density[i] * ref.density[i]);
+    ref.ax.assign(n, 0), ref.ay.assign(n, 0), ref.az.assign(n, 0), ref.forceScale.assign(n, 0);
+    ref.nearThreshold.assign(n, false);
+    const double viscosity = p.viscosity * m * p.viscosityLaplacian, normal = m * p.poly6Gradient;
+    for (std::size_t i = 0; i < n; ++i) {
+        double colour[3] = {0, 0, 0}, laplacian = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            double d[3];
+            const double r2 = distance2(i, j, d);
+            if (r2 >= h2) continue;
+            const double s2 = (h2 - r2) * (h2 - r2);
+            for (int k = 0; k < 3; ++k) colour[k] += normal * s2 * d[k] / ref.density[j];
+            laplacian += normal * (h2 - r2) * (3 * h2 - 7 * r2) / ref.density[j];
+            if (j == i || r2 <= 1e-30) continue;
+            const double r = std::sqrt(r2), hr = h - r;
+            const double wp = (pressure[i] + pressure[j]) * hr * hr / r;
+            const double wv = viscosity * hr / (ref.density[i] * ref.density[j]);
+            const double dv[3] = {double{s.vx[j]} - s.vx[i], double{s.vy[j]} - s.vy[i], double{s.vz[j]} - s.vz[i]};
+            ref.ax[i] += wp * d[0] + wv * dv[0];
+            ref.ay[i] += wp * d[1] + wv * dv[1];
+            ref.az[i] += wp * d[2] + wv * dv[2];
+            ref.forceScale[i] += std::fabs(wp) * r + std::fabs(wv) * std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
+        }
+        const double gradient = std::sqrt(colour[0] * colour[0] + colour[1] * colour[1] + colour[2] * colour[2]);
+        ref.nearThreshold[i] = std::fabs(gradient - p.surfaceThreshold) < 1e-3 * p.surfaceThreshold;
+        if (gradient > p.surfaceThreshold) {
+            const double k = -p.surfaceTension * laplacian / ref.density[i] / gradient;
+            ref.ax[i] += k * colour[0], ref.ay[i] += k * colour[1], ref.az[i] += k * colour[2];
+            ref.forceScale[i] += std::fabs(k) * gradient;
+        }
+    }
+    return ref;
+}
+
+NxFluidDesc demoFluid() {
+    NxFluidDesc desc;
+    desc.restParticlesPerMeter = 7;
+    desc.kernelRadiusMultiplier = 3;
+    desc.restDensity = 1000;
+    desc.stiffness = 60;
+    desc.viscosity = 100;
+    desc.surfaceTension = 100;
+    return desc;
+}
+
+class SphPasses : public ::testing::Test {
+protected:
+    SphPasses() : params(deriveFluidParameters(demoFluid())), store(4000) {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        const float s = params.spacing, h = params.kernelRadius;
+        const auto add = [&](float x, float y, float z) {
+            ASSERT_TRUE(store.append(x, y, z, unit(random), unit(random), unit(random), 10.0));
+        };
+        // A lattice whose points lie on cell boundaries (h is three spacings).
+        for (int k = 0; k < 12; ++k)
+            for (int j = 0; j < 5; ++j)
+                for (int i = 0; i < 12; ++i) add(i * s - 6 * h, j * s, k * s - 3 * h);
+        // Clumps denser than rest, overlapping the lattice and each other.
+        for (int c = 0; c < 8; ++c) {
+            const float cx = 2 * unit(random), cy = 0.5f + 0.5f * unit(random), cz = 2 * unit(random);
+            for (int i = 0; i < 150; ++i) add(cx + 0.4f * unit(random), cy + 0.4f * unit(random), cz + 0.4f * unit(random));
+        }
+        // Lone particles far apart, two coincident ones and a pair exactly h apart along x.
+        for (int i = 0; i < 50; ++i) add(20 + 10 * unit(random), 10 * unit(random), -20 + 10 * unit(random));
+        add(5, 5, 5);
+        add(5, 5, 5);
+        add(-5, 1, -5);
+        add(-5 + h, 1, -5);
+        layout = sortByCell(store, params.kernelRadius);
+    }
+
+    struct Results {
+        std::vector<float> density, ax, ay, az;
+        std::size_t pairs = 0;
+    };
+
+    Results run(const SphKernelSet& kernels, const WorkSplitter& splitter) {
+        computeSphAccelerations(kernels, store, layout, params, splitter);
+        Results r;
+        r.density.assign(store.density.data(), store.density.data() + store.count);
+        r.ax.assign(store.ax.data(), store.ax.data() + store.count);
+        r.ay.assign(store.ay.data(), store.ay.data() + store.count);
+        r.az.assign(store.az.data(), store.az.data() + store.count);
+        for (std::size_t i = 0; i < store.count; ++i) r.pairs += store.pairCount[i];
+        return r;
+    }
+
+    FluidParameters params;
+    ParticleStore store;
+    CellLayout layout;
+};
+
+TEST_F(SphPasses, EveryBuildMatchesTheDirectSumOverAllPairs) {
+    const Reference ref = directSums(store, params);
+    ASSERT_GT(ref.pairsSurelyInside, 50000u);
+    for (const SphKernelSet* kernels : sphKernelBuilds()) {
+        SCOPED_TRACE(kernels->name);
+        const Results r = run(*kernels, WorkSplitter(nullptr));
+        EXPECT_GE(r.pairs, ref.pairsSurelyInside);
+        EXPECT_LE(r.pairs, ref.pairsPossiblyInside);
+        int faults = 0;
+        for (std::size_t i = 0; i < store.count && faults < 5; ++i) {
+            const bool densityOk = std::fabs(r.density[i] - ref.density[i]) <= 1e-5 * ref.density[i];
+            const double tolerance = 1e-4 * ref.forceScale[i] + 1e-3;
+            const bool forceOk = ref.nearThreshold[i] || (std::fabs(r.ax[i] - ref.ax[i]) <= tolerance &&
+                                                          std::fabs(r.ay[i] - ref.ay[i]) <= tolerance &&
+                                                          std::fabs(r.az[i] - ref.az[i]) <= tolerance);
+            if (densityOk && forceOk) continue;
+            ++faults;
+            ADD_FAILURE() << "particle " << i << ": density " << r.density[i] << " (direct " << ref.density[i]
+                          << "), acceleration " << r.ax[i] << ", " << r.ay[i] << ", " << r.az[i] << " (direct "
+                          << ref.ax[i] << ", " << ref.ay[i] << ", " << ref.az[i] << ")";
+        }
+    }
+}
+
+TEST_F(SphPasses, WorkersGiveTheSameBitsAsOneThread) {
+    tbb::task_arena pool(2);
+    for (const SphKernelSet* kernels : sphKernelBuilds()) {
+        SCOPED_TRACE(kernels->name);
+        const Results alone = run(*kernels, WorkSplitter(nullptr));
+        const Results shared = run(*kernels, WorkSplitter(&pool));
+        EXPECT_EQ(alone.density, shared.density);
+        EXPECT_EQ(alone.ax, shared.ax);
+        EXPECT_EQ(alone.ay, shared.ay);
+        EXPECT_EQ(alone.az, shared.az);
+    }
+}
+
+}  // namespace
