@@ -55,6 +55,7 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
     data.rowKey = s.rowKey.data();
     data.slabRow = s.slabRow.data();
     data.rowCount = layout.rowCount;
+    data.slabCount = layout.slabCount;
     data.bitsY = layout.bitsY;
     data.baseCellZ = layout.baseCellZ;
     data.baseCellY = layout.baseCellY;

@@ -20,7 +20,7 @@ struct SphPassData {
     const std::uint32_t* rowStart;
     const std::uint64_t* rowKey;
     const std::uint32_t* slabRow;
-    std::size_t rowCount;
+    std::size_t rowCount, slabCount;
     unsigned bitsY;
     std::int64_t baseCellZ, baseCellY, baseQuantX;
     float kernelRadius, inverseCell, inverseQuant;

@@ -29,6 +29,14 @@ constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 // lanes past a window's end belong to particles another thread may be summing into.
 typedef unsigned Lanes;
 inline Lanes lanesBelow(VI index, VI end) { return lessThan(index, end); }
+// Lanes whose r2 lies inside the kernel (and whose index is below end), kept as a bit mask where
+// the set has mask registers, else as a vector of all-ones lanes.
+typedef unsigned Inside;
+inline Inside insideKernel(VF r2, VF h2, VI index, VI end) {
+    return _mm512_cmp_ps_mask((__m512)r2, (__m512)h2, _CMP_LT_OQ) & lessThan(index, end);
+}
+inline VF keepInside(VF v, Inside m) { return (VF)_mm512_maskz_mov_ps(static_cast<__mmask16>(m), (__m512)v); }
+inline unsigned insideBits(Inside m) { return m; }
 inline VF loadLanes(const float* p, Lanes m) { return (VF)_mm512_maskz_loadu_ps(static_cast<__mmask16>(m), p); }
 inline void storeLanes(float* p, VF v, Lanes m) { _mm512_mask_storeu_ps(p, static_cast<__mmask16>(m), (__m512)v); }
 #elif defined(__AVX__)
@@ -40,6 +48,10 @@ inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm256_movem
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7};
 typedef VI Lanes;
 inline Lanes lanesBelow(VI index, VI end) { return index < end; }
+typedef VI Inside;
+inline Inside insideKernel(VF r2, VF h2, VI index, VI end) { return (r2 < h2) & (index < end); }
+inline VF keepInside(VF v, Inside m) { return (VF)((VI)v & m); }
+inline unsigned insideBits(Inside m) { return static_cast<unsigned>(_mm256_movemask_ps((__m256)m)); }
 inline VF loadLanes(const float* p, Lanes m) { return (VF)_mm256_maskload_ps(p, (__m256i)m); }
 inline void storeLanes(float* p, VF v, Lanes m) { _mm256_maskstore_ps(p, (__m256i)m, (__m256)v); }
 #else
@@ -51,6 +63,10 @@ inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm_movemask
 constexpr VI kIota = {0, 1, 2, 3};
 typedef VI Lanes;
 inline Lanes lanesBelow(VI index, VI end) { return index < end; }
+typedef VI Inside;
+inline Inside insideKernel(VF r2, VF h2, VI index, VI end) { return (r2 < h2) & (index < end); }
+inline VF keepInside(VF v, Inside m) { return (VF)((VI)v & m); }
+inline unsigned insideBits(Inside m) { return static_cast<unsigned>(_mm_movemask_ps((__m128)m)); }
 inline VF loadLanes(const float* p, Lanes m) {
     VF v{};
     for (int k = 0; k < W; ++k)
@@ -79,15 +95,43 @@ inline VF splat(float s) { return VF{} + s; }
 
 inline VF masked(VF v, VI mask) { return (VF)((VI)v & mask); }
 
+inline void store(float* p, VF v) { __builtin_memcpy(p, &v, sizeof v); }
+
+// Adds v to the register at p, either whole (lanes outside a window add zero) or only in the
+// lanes m. Whole registers are much cheaper (a masked store cannot be forwarded to a later load),
+// and allowed wherever no other thread can be writing: before the slab after next begins.
+inline void addToRegister(float* p, VF v) { store(p, load(p) + v); }
 inline void addToLanes(float* p, VF v, Lanes m) { storeLanes(p, loadLanes(p, m) + v, m); }
 
-// 1 / sqrt(v) for normal positive v: the processor's estimate and one Newton step, about 22 bits
-// where the estimate has 12 (the AVX-512 one has 14). A correctly rounded square root and divide
-// would take most of the force pass; an error of 1e-6 in a pair's force is far below anything
-// the fluid shows.
+// First particle that a slab running at the same time as this one may write.
+inline std::uint32_t wholeRegisterLimit(const SphPassData& d, std::size_t slab) {
+    return slab + 2 < d.slabCount ? d.rowStart[d.slabRow[slab + 2]] : UINT32_MAX;
+}
+
+// Chooses the whole-register or the lane-masked form of a loop at compile time; the choice is
+// made once per row or particle, outside the inner loops.
+template <bool kWhole>
+struct WholeRegisters {
+    static constexpr bool value = kWhole;
+};
+
+template <typename Whole>
+inline void addTo(float* p, VF v, VI index, VI end) {
+    if constexpr (Whole::value) addToRegister(p, v);
+    else addToLanes(p, v, lanesBelow(index, end));
+}
+
+// 1 / sqrt(v) for normal positive v. AVX-512's estimate has 14 bits and is used as it is; the
+// 12-bit estimate of the narrower sets gets one Newton step (about 22 bits). A correctly rounded
+// square root and divide would take most of the force pass; an error of 1e-4 in a pair's force
+// is far below anything the fluid shows.
 inline VF inverseSqrt(VF v) {
+#if defined(__AVX512F__)
+    return vrsqrtEstimate(v);
+#else
     const VF y = vrsqrtEstimate(v);
     return y * (splat(1.5f) - splat(0.5f) * v * y * y);
+#endif
 }
 
 // Sum of the lanes by halving: lane k adds lane k + half, then again on the lower half. A fixed
@@ -191,6 +235,7 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
     const float *const x = d.x, *const y = d.y, *const z = d.z;
     const std::int32_t* const quantX = d.quantX;
     float* const density = d.density;
+    const std::uint32_t wholeLimit = wholeRegisterLimit(d, slab);
     const float h = d.kernelRadius, h2 = h * h;
     const VF h2v = splat(h2);
     forEachRow(d, slab, [&](std::size_t r, std::uint64_t rz, std::uint64_t ry, const NeighbourRow* rows, int rowCount) {
@@ -199,67 +244,80 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
         const std::uint32_t rowEnd = d.rowStart[r + 1];
         std::uint32_t lo[kForwardRows], hi[kForwardRows];
         for (int k = 0; k < rowCount; ++k) lo[k] = hi[k] = rows[k].begin;
-        std::uint32_t homeEnd = d.rowStart[r];
-        for (std::uint32_t i = d.rowStart[r]; i < rowEnd; ++i) {
-            const float xi = x[i], yi = y[i], zi = z[i];
-            const std::int32_t qi = quantX[i];
-            const VF xv = splat(xi), yv = splat(yi), zv = splat(zi);
-            std::uint32_t* window = d.windows + std::size_t{i} * 2 * kWindowsPerParticle;
-            VF sum = VF{};
-            VI near = VI{};
-            unsigned kept = 0;
-            // Only non-empty windows are kept, packed at the front.
-            const auto visitWindow = [&](std::uint32_t a, std::uint32_t b) {
-                if (b <= a) return;
-                window[2 * kept] = a;
-                window[2 * kept + 1] = b;
-                ++kept;
-                const VI endv = VI{} + static_cast<int>(b);
-                for (std::uint32_t j = a; j < b; j += W) {
-                    const VI index = kIota + static_cast<int>(j);
-                    const VF dx = xv - load(x + j), dy = yv - load(y + j), dz = zv - load(z + j);
-                    const VF r2 = dx * dx + dy * dy + dz * dz;
-                    const VI inside = (r2 < h2v) & (index < endv);
-                    const VF t = masked(h2v - r2, inside);
-                    const VF t3 = t * t * t;
-                    sum += t3;
-                    near -= inside;
-                    addToLanes(density + j, t3, lanesBelow(index, endv));
+        // Windows end at the latest with the last forward row (or the home row).
+        const std::uint32_t lastEnd = rowCount > 0 ? rows[rowCount - 1].end : rowEnd;
+        const auto rowBody = [&]<typename Whole>(Whole) {
+            std::uint32_t homeEnd = d.rowStart[r];
+            for (std::uint32_t i = d.rowStart[r]; i < rowEnd; ++i) {
+                const float xi = x[i], yi = y[i], zi = z[i];
+                const std::int32_t qi = quantX[i];
+                const VF xv = splat(xi), yv = splat(yi), zv = splat(zi);
+                std::uint32_t* window = d.windows + std::size_t{i} * 2 * kWindowsPerParticle;
+                VF sum = VF{};
+                int pairs = 0;
+                unsigned kept = 0;
+                // Sums the window [a, b) and keeps the part of it from its first to its last
+                // particle inside the kernel for the force pass (nothing when there is none).
+                const auto visitWindow = [&](std::uint32_t a, std::uint32_t b) {
+                    std::uint32_t first = b, last = a;
+                    const VI endv = VI{} + static_cast<int>(b);
+                    for (std::uint32_t j = a; j < b; j += W) {
+                        const VI index = kIota + static_cast<int>(j);
+                        const VF dx = xv - load(x + j), dy = yv - load(y + j), dz = zv - load(z + j);
+                        const VF r2 = dx * dx + dy * dy + dz * dz;
+                        const Inside inside = insideKernel(r2, h2v, index, endv);
+                        const VF t = keepInside(h2v - r2, inside);
+                        const VF t3 = t * t * t;
+                        sum += t3;
+                        addTo<Whole>(density + j, t3, index, endv);
+                        const unsigned bits = insideBits(inside);
+                        pairs += __builtin_popcount(bits);
+                        // A register with no lane inside moves first past itself, which is still
+                        // no later than the first lane inside.
+                        const std::uint32_t lowest = j + static_cast<std::uint32_t>(__builtin_ctz(bits | (1u << W)));
+                        first = lowest < first ? lowest : first;
+                        last = bits ? j + 32 - static_cast<std::uint32_t>(__builtin_clz(bits)) : last;
+                    }
+                    if (last <= first) return;
+                    window[2 * kept] = first;
+                    window[2 * kept + 1] = last;
+                    ++kept;
+                };
+                // The rest of the home row within one cell of x_i.
+                homeEnd = firstAtLeast(quantX, homeEnd, rowEnd, qi + kQuantPerCell + 1);
+                visitWindow(i + 1, homeEnd);
+                // Position inside the home cell (0..1), slightly widened against rounding.
+                const float fy = yi * d.inverseCell - cellY, fz = zi * d.inverseCell - cellZ;
+                for (int k = 0; k < rowCount; ++k) {
+                    const NeighbourRow& row = rows[k];
+                    // [lo, hi): the particles of the row within one cell of x_i (both move forward with i).
+                    lo[k] = firstAtLeast(quantX, lo[k], row.end, qi - kQuantPerCell);
+                    hi[k] = firstAtLeast(quantX, hi[k], row.end, qi + kQuantPerCell + 1);
+                    std::uint32_t a = lo[k], b = hi[k];
+                    if (b - a > static_cast<std::uint32_t>(W)) {
+                        // A window longer than a register is narrowed to the chord of the kernel
+                        // sphere through this row; a shorter one costs the same either way.
+                        const float gy = row.dy < 0 ? fy : row.dy > 0 ? 1.0f - fy : 0.0f;
+                        const float gz = row.dz > 0 ? 1.0f - fz : 0.0f;
+                        const float my = gy > 1e-4f ? (gy - 1e-4f) * h : 0.0f, mz = gz > 1e-4f ? (gz - 1e-4f) * h : 0.0f;
+                        const float rest = h2 - my * my - mz * mz;
+                        const float w = __builtin_sqrtf(rest > 0 ? rest : 0.0f);
+                        const std::int64_t qlo = static_cast<std::int64_t>(__builtin_floorf((xi - w) * d.inverseQuant)) - d.baseQuantX;
+                        const std::int64_t qhi = static_cast<std::int64_t>(__builtin_floorf((xi + w) * d.inverseQuant)) - d.baseQuantX;
+                        const std::int32_t from = static_cast<std::int32_t>(qlo > qi - kQuantPerCell ? qlo : qi - kQuantPerCell);
+                        const std::int32_t to = static_cast<std::int32_t>(qhi < qi + kQuantPerCell ? qhi : qi + kQuantPerCell);
+                        a = firstAtLeast(quantX, a, b, from);
+                        b = rest > 0 ? firstAtLeastFromEnd(quantX, a, b, to + 1) : a;
+                    }
+                    visitWindow(a, b);
                 }
-            };
-            // The rest of the home row within one cell of x_i.
-            homeEnd = firstAtLeast(quantX, homeEnd, rowEnd, qi + kQuantPerCell + 1);
-            visitWindow(i + 1, homeEnd);
-            // Position inside the home cell (0..1), slightly widened against rounding.
-            const float fy = yi * d.inverseCell - cellY, fz = zi * d.inverseCell - cellZ;
-            for (int k = 0; k < rowCount; ++k) {
-                const NeighbourRow& row = rows[k];
-                // [lo, hi): the particles of the row within one cell of x_i (both move forward with i).
-                lo[k] = firstAtLeast(quantX, lo[k], row.end, qi - kQuantPerCell);
-                hi[k] = firstAtLeast(quantX, hi[k], row.end, qi + kQuantPerCell + 1);
-                std::uint32_t a = lo[k], b = hi[k];
-                if (b - a > static_cast<std::uint32_t>(W)) {
-                    // A window longer than a register is narrowed to the chord of the kernel
-                    // sphere through this row; a shorter one costs the same either way.
-                    const float gy = row.dy < 0 ? fy : row.dy > 0 ? 1.0f - fy : 0.0f;
-                    const float gz = row.dz > 0 ? 1.0f - fz : 0.0f;
-                    const float my = gy > 1e-4f ? (gy - 1e-4f) * h : 0.0f, mz = gz > 1e-4f ? (gz - 1e-4f) * h : 0.0f;
-                    const float rest = h2 - my * my - mz * mz;
-                    const float w = __builtin_sqrtf(rest > 0 ? rest : 0.0f);
-                    const std::int64_t qlo = static_cast<std::int64_t>(__builtin_floorf((xi - w) * d.inverseQuant)) - d.baseQuantX;
-                    const std::int64_t qhi = static_cast<std::int64_t>(__builtin_floorf((xi + w) * d.inverseQuant)) - d.baseQuantX;
-                    const std::int32_t from = static_cast<std::int32_t>(qlo > qi - kQuantPerCell ? qlo : qi - kQuantPerCell);
-                    const std::int32_t to = static_cast<std::int32_t>(qhi < qi + kQuantPerCell ? qhi : qi + kQuantPerCell);
-                    a = firstAtLeast(quantX, a, b, from);
-                    b = rest > 0 ? firstAtLeastFromEnd(quantX, a, b, to + 1) : a;
-                }
-                visitWindow(a, b);
+                d.windowCount[i] = static_cast<std::uint8_t>(kept);
+                density[i] += sumLanes(sum);
+                d.pairCount[i] = static_cast<std::uint16_t>(pairs > 65535 ? 65535 : pairs);
             }
-            d.windowCount[i] = static_cast<std::uint8_t>(kept);
-            density[i] += sumLanes(sum);
-            const int pairs = sumLanes(near);
-            d.pairCount[i] = static_cast<std::uint16_t>(pairs > 65535 ? 65535 : pairs);
-        }
+        };
+        if (lastEnd + W <= wholeLimit) rowBody(WholeRegisters<true>{});
+        else rowBody(WholeRegisters<false>{});
     });
 }
 
@@ -289,65 +347,71 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
     float *const ax = d.ax, *const ay = d.ay, *const az = d.az;
     float *const colourX = d.colourX, *const colourY = d.colourY, *const colourZ = d.colourZ;
     float *const colourLaplacian = d.colourLaplacian;
+    const std::uint32_t wholeLimit = wholeRegisterLimit(d, slab);
     const float h = d.kernelRadius, h2 = h * h;
     const std::uint32_t first = d.rowStart[d.slabRow[slab]], last = d.rowStart[d.slabRow[slab + 1]];
     const VF hv = splat(h), h2v = splat(h2), h2x3 = splat(3.0f * h2), seven = splat(7.0f), one = splat(1.0f);
     // Closer pairs than this count as coincident: no direction, no pressure push.
     const VF coincident = splat(1e-30f);
     for (std::uint32_t i = first; i < last; ++i) {
-        const VF xv = splat(x[i]), yv = splat(y[i]), zv = splat(z[i]);
-        const VF vxv = splat(vx[i]), vyv = splat(vy[i]), vzv = splat(vz[i]);
-        const VF pv = splat(pressureTerm[i]);
-        const VF invRhoI = splat(inverseDensity[i]);
-        const VF viscosityI = splat(d.viscosityScale * inverseDensity[i]);
-        VF fx{}, fy{}, fz{}, cx{}, cy{}, cz{}, lap{};
         const std::uint32_t* window = d.windows + std::size_t{i} * 2 * kWindowsPerParticle;
         const unsigned windowCount = d.windowCount[i];
-        for (unsigned k = 0; k < windowCount; ++k) {
-            const std::uint32_t a = window[2 * k], b = window[2 * k + 1];
-            const VI endv = VI{} + static_cast<int>(b);
-            for (std::uint32_t j = a; j < b; j += W) {
-                const VI index = kIota + static_cast<int>(j);
-                const Lanes lanes = lanesBelow(index, endv);
-                const VF dx = xv - load(x + j), dy = yv - load(y + j), dz = zv - load(z + j);
-                const VF r2 = dx * dx + dy * dy + dz * dz;
-                const VI inside = (r2 < h2v) & (index < endv);
-                const VI pair = inside & (r2 > coincident);
-                const VF inverseR = inverseSqrt(masked(r2, pair) + masked(one, ~pair));
-                const VF hr = masked(hv - r2 * inverseR, pair);
-                const VF invRhoJ = load(inverseDensity + j);
-                const VF wp = (pv + load(pressureTerm + j)) * (hr * hr * inverseR);
-                const VF wv = viscosityI * invRhoJ * hr;
-                const VF ex = wp * dx + wv * (load(vx + j) - vxv);
-                const VF ey = wp * dy + wv * (load(vy + j) - vyv);
-                const VF ez = wp * dz + wv * (load(vz + j) - vzv);
-                fx += ex;
-                fy += ey;
-                fz += ez;
-                addToLanes(ax + j, -ex, lanes);
-                addToLanes(ay + j, -ey, lanes);
-                addToLanes(az + j, -ez, lanes);
-                const VF s = masked(h2v - r2, inside);
-                const VF s2 = s * s;
-                const VF tx = s2 * dx, ty = s2 * dy, tz = s2 * dz;
-                const VF curve = s * (h2x3 - seven * r2);
-                cx += invRhoJ * tx;
-                cy += invRhoJ * ty;
-                cz += invRhoJ * tz;
-                lap += invRhoJ * curve;
-                addToLanes(colourX + j, -(invRhoI * tx), lanes);
-                addToLanes(colourY + j, -(invRhoI * ty), lanes);
-                addToLanes(colourZ + j, -(invRhoI * tz), lanes);
-                addToLanes(colourLaplacian + j, invRhoI * curve, lanes);
+        const auto particleBody = [&]<typename Whole>(Whole) {
+            const VF xv = splat(x[i]), yv = splat(y[i]), zv = splat(z[i]);
+            const VF vxv = splat(vx[i]), vyv = splat(vy[i]), vzv = splat(vz[i]);
+            const VF pv = splat(pressureTerm[i]);
+            const VF invRhoI = splat(inverseDensity[i]);
+            const VF viscosityI = splat(d.viscosityScale * inverseDensity[i]);
+            VF fx{}, fy{}, fz{}, cx{}, cy{}, cz{}, lap{};
+            for (unsigned k = 0; k < windowCount; ++k) {
+                const std::uint32_t a = window[2 * k], b = window[2 * k + 1];
+                const VI endv = VI{} + static_cast<int>(b);
+                for (std::uint32_t j = a; j < b; j += W) {
+                    const VI index = kIota + static_cast<int>(j);
+                    const VF dx = xv - load(x + j), dy = yv - load(y + j), dz = zv - load(z + j);
+                    const VF r2 = dx * dx + dy * dy + dz * dz;
+                    const VI inside = (r2 < h2v) & (index < endv);
+                    const VI pair = inside & (r2 > coincident);
+                    const VF inverseR = inverseSqrt(masked(r2, pair) + masked(one, ~pair));
+                    const VF hr = masked(hv - r2 * inverseR, pair);
+                    const VF invRhoJ = load(inverseDensity + j);
+                    const VF wp = (pv + load(pressureTerm + j)) * (hr * hr * inverseR);
+                    const VF wv = viscosityI * invRhoJ * hr;
+                    const VF ex = wp * dx + wv * (load(vx + j) - vxv);
+                    const VF ey = wp * dy + wv * (load(vy + j) - vyv);
+                    const VF ez = wp * dz + wv * (load(vz + j) - vzv);
+                    fx += ex;
+                    fy += ey;
+                    fz += ez;
+                    const VF s = masked(h2v - r2, inside);
+                    const VF s2 = s * s;
+                    const VF tx = s2 * dx, ty = s2 * dy, tz = s2 * dz;
+                    const VF curve = s * (h2x3 - seven * r2);
+                    cx += invRhoJ * tx;
+                    cy += invRhoJ * ty;
+                    cz += invRhoJ * tz;
+                    lap += invRhoJ * curve;
+                    addTo<Whole>(ax + j, -ex, index, endv);
+                    addTo<Whole>(ay + j, -ey, index, endv);
+                    addTo<Whole>(az + j, -ez, index, endv);
+                    addTo<Whole>(colourX + j, -(invRhoI * tx), index, endv);
+                    addTo<Whole>(colourY + j, -(invRhoI * ty), index, endv);
+                    addTo<Whole>(colourZ + j, -(invRhoI * tz), index, endv);
+                    addTo<Whole>(colourLaplacian + j, invRhoI * curve, index, endv);
+                }
             }
-        }
-        ax[i] += sumLanes(fx);
-        ay[i] += sumLanes(fy);
-        az[i] += sumLanes(fz);
-        colourX[i] += sumLanes(cx);
-        colourY[i] += sumLanes(cy);
-        colourZ[i] += sumLanes(cz);
-        colourLaplacian[i] += sumLanes(lap);
+            ax[i] += sumLanes(fx);
+            ay[i] += sumLanes(fy);
+            az[i] += sumLanes(fz);
+            colourX[i] += sumLanes(cx);
+            colourY[i] += sumLanes(cy);
+            colourZ[i] += sumLanes(cz);
+            colourLaplacian[i] += sumLanes(lap);
+        };
+        // Windows come in sorted order: the last one ends furthest on.
+        const std::uint32_t lastEnd = windowCount > 0 ? window[2 * windowCount - 1] : i;
+        if (lastEnd + W <= wholeLimit) particleBody(WholeRegisters<true>{});
+        else particleBody(WholeRegisters<false>{});
     }
 }
 
