@@ -68,7 +68,6 @@ void gather(const AlignedArray<T>& from, AlignedArray<T>& to, const std::uint32_
 
 CellLayout sortByCell(ParticleStore& store, float cellSize) {
     CellLayout layout;
-    layout.cellSize = cellSize;
     const std::size_t n = store.count;
     if (n == 0) return layout;
     const ParticleState& s = store.state;
@@ -90,9 +89,7 @@ CellLayout sortByCell(ParticleStore& store, float cellSize) {
     }
     // Row coordinates start at 1 and leave one spare value above, so a neighbour row one cell
     // beyond the occupied range still has a key of its own.
-    layout.baseCellZ = minZ - 1;
-    layout.baseCellY = minY - 1;
-    layout.baseQuantX = minX;
+    const std::int64_t baseCellZ = minZ - 1, baseCellY = minY - 1;
     const unsigned bitsZ = bitsFor(static_cast<std::uint64_t>(maxZ - minZ + 2));
     layout.bitsY = bitsFor(static_cast<std::uint64_t>(maxY - minY + 2));
     const unsigned bitsX = bitsFor(static_cast<std::uint64_t>(maxX - minX));
@@ -100,8 +97,8 @@ CellLayout sortByCell(ParticleStore& store, float cellSize) {
 
     std::uint64_t* keys = store.keys.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t rz = static_cast<std::uint64_t>(cellOf(s.z[i], inverseCell, kCellLimit) - layout.baseCellZ);
-        const std::uint64_t ry = static_cast<std::uint64_t>(cellOf(s.y[i], inverseCell, kCellLimit) - layout.baseCellY);
+        const std::uint64_t rz = static_cast<std::uint64_t>(cellOf(s.z[i], inverseCell, kCellLimit) - baseCellZ);
+        const std::uint64_t ry = static_cast<std::uint64_t>(cellOf(s.y[i], inverseCell, kCellLimit) - baseCellY);
         const std::uint64_t qx = static_cast<std::uint64_t>(cellOf(s.x[i], inverseQuant, kQuantLimit) - minX);
         keys[i] = (rowKeyOf(rz, ry, layout.bitsY) << shiftRow) | qx;
         store.order[i] = static_cast<std::uint32_t>(i);

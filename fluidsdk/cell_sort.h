@@ -15,10 +15,6 @@ namespace fluidsdk {
 inline constexpr int kQuantPerCell = 16;
 
 struct CellLayout {
-    float cellSize = 0;
-    std::int64_t baseCellZ = 0;   // absolute cell of relative row coordinate 1
-    std::int64_t baseCellY = 0;
-    std::int64_t baseQuantX = 0;  // absolute quantised x of relative 0
     unsigned bitsY = 0;           // bits of the relative y cell in a row key
     std::size_t rowCount = 0;
     std::size_t slabCount = 0;    // rows are split into slabs of whole z layers

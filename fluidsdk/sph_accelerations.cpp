@@ -57,12 +57,7 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
     data.rowCount = layout.rowCount;
     data.slabCount = layout.slabCount;
     data.bitsY = layout.bitsY;
-    data.baseCellZ = layout.baseCellZ;
-    data.baseCellY = layout.baseCellY;
-    data.baseQuantX = layout.baseQuantX;
     data.kernelRadius = p.kernelRadius;
-    data.inverseCell = 1.0f / p.kernelRadius;
-    data.inverseQuant = kQuantPerCell / p.kernelRadius;
     data.windows = s.windows.data();
     data.windowCount = s.windowCount.data();
     data.pairCount = s.pairCount.data();

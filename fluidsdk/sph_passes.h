@@ -22,8 +22,7 @@ struct SphPassData {
     const std::uint32_t* slabRow;
     std::size_t rowCount, slabCount;
     unsigned bitsY;
-    std::int64_t baseCellZ, baseCellY, baseQuantX;
-    float kernelRadius, inverseCell, inverseQuant;
+    float kernelRadius;
     // Density pass: writes windows and forward pair counts, sums the poly6 kernel into density
     // (which must be zero before).
     std::uint32_t* windows;

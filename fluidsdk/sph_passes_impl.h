@@ -180,23 +180,8 @@ inline std::uint32_t firstAtLeast(const std::int32_t* quantX, std::uint32_t p, s
     }
 }
 
-// The same for a bound expected near the end of [p, end): searches back from end a register
-// at a time.
-inline std::uint32_t firstAtLeastFromEnd(const std::int32_t* quantX, std::uint32_t p, std::uint32_t end, std::int32_t bound) {
-    const VI boundv = VI{} + bound;
-    for (;;) {
-        const std::uint32_t from = end - p > static_cast<std::uint32_t>(W) ? end - W : p;
-        const unsigned below = lessThan(loadInt(quantX + from), boundv) &
-                               lessThan(kIota + static_cast<int>(from), VI{} + static_cast<int>(end));
-        const unsigned count = static_cast<unsigned>(__builtin_ctz(~below));
-        if (count > 0 || from == p) return from + count;
-        end = from;
-    }
-}
-
 struct NeighbourRow {
     std::uint32_t begin, end;
-    int dy, dz;
 };
 
 // Walks the home rows of one slab; for each row lists the rows after it in key order that can
@@ -218,12 +203,12 @@ inline void forEachRow(const SphPassData& d, std::size_t slab, RowVisitor&& visi
         const std::uint64_t rz = key >> d.bitsY, ry = key & maskY;
         int count = 0;
         if (r + 1 < d.rowCount && d.rowKey[r + 1] == rowKeyOf(rz, ry + 1, d.bitsY))
-            rows[count++] = {d.rowStart[r + 1], d.rowStart[r + 2], 1, 0};
+            rows[count++] = {d.rowStart[r + 1], d.rowStart[r + 2]};
         const std::uint64_t first = rowKeyOf(rz + 1, ry - 1, d.bitsY), last = rowKeyOf(rz + 1, ry + 1, d.bitsY);
         while (nextLayer < d.rowCount && d.rowKey[nextLayer] < first) ++nextLayer;
         for (std::size_t k = nextLayer; k < d.rowCount && d.rowKey[k] <= last; ++k)
-            rows[count++] = {d.rowStart[k], d.rowStart[k + 1], static_cast<int>(d.rowKey[k] & maskY) - static_cast<int>(ry), 1};
-        visit(r, rz, ry, rows, count);
+            rows[count++] = {d.rowStart[k], d.rowStart[k + 1]};
+        visit(r, rows, count);
     }
 }
 
@@ -236,11 +221,8 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
     const std::int32_t* const quantX = d.quantX;
     float* const density = d.density;
     const std::uint32_t wholeLimit = wholeRegisterLimit(d, slab);
-    const float h = d.kernelRadius, h2 = h * h;
-    const VF h2v = splat(h2);
-    forEachRow(d, slab, [&](std::size_t r, std::uint64_t rz, std::uint64_t ry, const NeighbourRow* rows, int rowCount) {
-        const float cellY = static_cast<float>(static_cast<std::int64_t>(ry) + d.baseCellY);
-        const float cellZ = static_cast<float>(static_cast<std::int64_t>(rz) + d.baseCellZ);
+    const VF h2v = splat(d.kernelRadius * d.kernelRadius);
+    forEachRow(d, slab, [&](std::size_t r, const NeighbourRow* rows, int rowCount) {
         const std::uint32_t rowEnd = d.rowStart[r + 1];
         std::uint32_t lo[kForwardRows], hi[kForwardRows];
         for (int k = 0; k < rowCount; ++k) lo[k] = hi[k] = rows[k].begin;
@@ -249,9 +231,8 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
         const auto rowBody = [&]<typename Whole>(Whole) {
             std::uint32_t homeEnd = d.rowStart[r];
             for (std::uint32_t i = d.rowStart[r]; i < rowEnd; ++i) {
-                const float xi = x[i], yi = y[i], zi = z[i];
                 const std::int32_t qi = quantX[i];
-                const VF xv = splat(xi), yv = splat(yi), zv = splat(zi);
+                const VF xv = splat(x[i]), yv = splat(y[i]), zv = splat(z[i]);
                 std::uint32_t* window = d.windows + std::size_t{i} * 2 * kWindowsPerParticle;
                 VF sum = VF{};
                 int pairs = 0;
@@ -286,30 +267,12 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                 // The rest of the home row within one cell of x_i.
                 homeEnd = firstAtLeast(quantX, homeEnd, rowEnd, qi + kQuantPerCell + 1);
                 visitWindow(i + 1, homeEnd);
-                // Position inside the home cell (0..1), slightly widened against rounding.
-                const float fy = yi * d.inverseCell - cellY, fz = zi * d.inverseCell - cellZ;
                 for (int k = 0; k < rowCount; ++k) {
                     const NeighbourRow& row = rows[k];
                     // [lo, hi): the particles of the row within one cell of x_i (both move forward with i).
                     lo[k] = firstAtLeast(quantX, lo[k], row.end, qi - kQuantPerCell);
                     hi[k] = firstAtLeast(quantX, hi[k], row.end, qi + kQuantPerCell + 1);
-                    std::uint32_t a = lo[k], b = hi[k];
-                    if (b - a > static_cast<std::uint32_t>(W)) {
-                        // A window longer than a register is narrowed to the chord of the kernel
-                        // sphere through this row; a shorter one costs the same either way.
-                        const float gy = row.dy < 0 ? fy : row.dy > 0 ? 1.0f - fy : 0.0f;
-                        const float gz = row.dz > 0 ? 1.0f - fz : 0.0f;
-                        const float my = gy > 1e-4f ? (gy - 1e-4f) * h : 0.0f, mz = gz > 1e-4f ? (gz - 1e-4f) * h : 0.0f;
-                        const float rest = h2 - my * my - mz * mz;
-                        const float w = __builtin_sqrtf(rest > 0 ? rest : 0.0f);
-                        const std::int64_t qlo = static_cast<std::int64_t>(__builtin_floorf((xi - w) * d.inverseQuant)) - d.baseQuantX;
-                        const std::int64_t qhi = static_cast<std::int64_t>(__builtin_floorf((xi + w) * d.inverseQuant)) - d.baseQuantX;
-                        const std::int32_t from = static_cast<std::int32_t>(qlo > qi - kQuantPerCell ? qlo : qi - kQuantPerCell);
-                        const std::int32_t to = static_cast<std::int32_t>(qhi < qi + kQuantPerCell ? qhi : qi + kQuantPerCell);
-                        a = firstAtLeast(quantX, a, b, from);
-                        b = rest > 0 ? firstAtLeastFromEnd(quantX, a, b, to + 1) : a;
-                    }
-                    visitWindow(a, b);
+                    visitWindow(lo[k], hi[k]);
                 }
                 d.windowCount[i] = static_cast<std::uint8_t>(kept);
                 density[i] += sumLanes(sum);
