@@ -74,19 +74,19 @@ CellLayout sortByCell(ParticleStore& store, float cellSize) {
     const float inverseCell = 1.0f / cellSize;
     const float inverseQuant = kQuantPerCell / cellSize;
 
-    std::int64_t minZ = INT64_MAX, maxZ = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN, minX = INT64_MAX,
-                 maxX = INT64_MIN;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::int64_t cz = cellOf(s.z[i], inverseCell, kCellLimit);
-        const std::int64_t cy = cellOf(s.y[i], inverseCell, kCellLimit);
-        const std::int64_t qx = cellOf(s.x[i], inverseQuant, kQuantLimit);
-        minZ = std::min(minZ, cz);
-        maxZ = std::max(maxZ, cz);
-        minY = std::min(minY, cy);
-        maxY = std::max(maxY, cy);
-        minX = std::min(minX, qx);
-        maxX = std::max(maxX, qx);
+    // Cells grow with the coordinate, so the occupied range comes from the coordinates' range.
+    float lowX = s.x[0], highX = lowX, lowY = s.y[0], highY = lowY, lowZ = s.z[0], highZ = lowZ;
+    for (std::size_t i = 1; i < n; ++i) {
+        lowX = std::min(lowX, s.x[i]);
+        highX = std::max(highX, s.x[i]);
+        lowY = std::min(lowY, s.y[i]);
+        highY = std::max(highY, s.y[i]);
+        lowZ = std::min(lowZ, s.z[i]);
+        highZ = std::max(highZ, s.z[i]);
     }
+    const std::int64_t minZ = cellOf(lowZ, inverseCell, kCellLimit), maxZ = cellOf(highZ, inverseCell, kCellLimit);
+    const std::int64_t minY = cellOf(lowY, inverseCell, kCellLimit), maxY = cellOf(highY, inverseCell, kCellLimit);
+    const std::int64_t minX = cellOf(lowX, inverseQuant, kQuantLimit), maxX = cellOf(highX, inverseQuant, kQuantLimit);
     // Row coordinates start at 1 and leave one spare value above, so a neighbour row one cell
     // beyond the occupied range still has a key of its own.
     const std::int64_t baseCellZ = minZ - 1, baseCellY = minY - 1;
