@@ -264,16 +264,19 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                     window[2 * kept + 1] = last;
                     ++kept;
                 };
-                // The rest of the home row within one cell of x_i.
+                // The rest of the home row within one cell of x_i, then in each forward row the
+                // particles within one cell of x_i (its bounds move forward with i).
+                std::uint32_t ranges[2 * kWindowsPerParticle];
                 homeEnd = firstAtLeast(quantX, homeEnd, rowEnd, qi + kQuantPerCell + 1);
-                visitWindow(i + 1, homeEnd);
+                ranges[0] = i + 1;
+                ranges[1] = homeEnd;
                 for (int k = 0; k < rowCount; ++k) {
-                    const NeighbourRow& row = rows[k];
-                    // [lo, hi): the particles of the row within one cell of x_i (both move forward with i).
-                    lo[k] = firstAtLeast(quantX, lo[k], row.end, qi - kQuantPerCell);
-                    hi[k] = firstAtLeast(quantX, hi[k], row.end, qi + kQuantPerCell + 1);
-                    visitWindow(lo[k], hi[k]);
+                    lo[k] = firstAtLeast(quantX, lo[k], rows[k].end, qi - kQuantPerCell);
+                    hi[k] = firstAtLeast(quantX, hi[k], rows[k].end, qi + kQuantPerCell + 1);
+                    ranges[2 * k + 2] = lo[k];
+                    ranges[2 * k + 3] = hi[k];
                 }
+                for (int k = 0; k <= rowCount; ++k) visitWindow(ranges[2 * k], ranges[2 * k + 1]);
                 d.windowCount[i] = static_cast<std::uint8_t>(kept);
                 density[i] += sumLanes(sum);
                 d.pairCount[i] = static_cast<std::uint16_t>(pairs > 65535 ? 65535 : pairs);
