@@ -98,7 +98,7 @@ inline VF masked(VF v, VI mask) { return (VF)((VI)v & mask); }
 inline void store(float* p, VF v) { __builtin_memcpy(p, &v, sizeof v); }
 
 // Adds v to the register at p, either whole (lanes outside a window add zero) or only in the
-// lanes m. Whole registers are much cheaper (a masked store cannot be forwarded to a later load),
+// lanes m. Whole registers are cheaper (a masked store cannot be forwarded to a later load),
 // and allowed wherever no other thread can be writing: before the slab after next begins.
 inline void addToRegister(float* p, VF v) { store(p, load(p) + v); }
 inline void addToLanes(float* p, VF v, Lanes m) { storeLanes(p, loadLanes(p, m) + v, m); }
