@@ -92,7 +92,7 @@ NxFluidDesc demoFluid() {
 
 class SphPasses : public ::testing::Test {
 protected:
-    SphPasses() : params(deriveFluidParameters(demoFluid())), store(4000) {
+    SphPasses() : params(deriveFluidParameters(demoFluid())), store(3000) {
         std::mt19937 random(7);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         const float s = params.spacing, h = params.kernelRadius;
@@ -103,9 +103,10 @@ protected:
         for (int k = 0; k < 12; ++k)
             for (int j = 0; j < 5; ++j)
                 for (int i = 0; i < 12; ++i) add(i * s - 6 * h, j * s, k * s - 3 * h);
-        // Clumps denser than rest, overlapping the lattice and each other.
-        for (int c = 0; c < 8; ++c) {
-            const float cx = 2 * unit(random), cy = 0.5f + 0.5f * unit(random), cz = 2 * unit(random);
+        // Clumps denser than rest along z (so the cloud spans several slabs), overlapping the
+        // lattice and each other.
+        for (int c = 0; c < 12; ++c) {
+            const float cx = 2 * unit(random), cy = 0.5f + 0.5f * unit(random), cz = 0.7f * (c - 6) + 0.3f * unit(random);
             for (int i = 0; i < 150; ++i) add(cx + 0.4f * unit(random), cy + 0.4f * unit(random), cz + 0.4f * unit(random));
         }
         // Lone particles far apart, two coincident ones and a pair exactly h apart along x.
@@ -163,6 +164,7 @@ TEST_F(SphPasses, EveryBuildMatchesTheDirectSumOverAllPairs) {
 }
 
 TEST_F(SphPasses, WorkersGiveTheSameBitsAsOneThread) {
+    ASSERT_GE(layout.slabCount, 4u);   // slabs of one parity run side by side
     tbb::task_arena pool(2);
     for (const SphKernelSet* kernels : sphKernelBuilds()) {
         SCOPED_TRACE(kernels->name);
