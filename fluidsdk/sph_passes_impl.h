@@ -25,20 +25,16 @@ inline VF vrsqrtEstimate(VF v) { return (VF)_mm512_rsqrt14_ps((__m512)v); }
 // Bit k set where a[k] < b[k].
 inline unsigned lessThan(VI a, VI b) { return _mm512_cmplt_epi32_mask((__m512i)a, (__m512i)b); }
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-// Lanes of a register that lie inside a window, and loads and stores of only those lanes: the
-// lanes past a window's end belong to particles another thread may be summing into.
-typedef unsigned Lanes;
-inline Lanes lanesBelow(VI index, VI end) { return lessThan(index, end); }
-// Lanes whose r2 lies inside the kernel (and whose index is below end), kept as a bit mask where
-// the set has mask registers, else as a vector of all-ones lanes.
-typedef unsigned Inside;
-inline Inside insideKernel(VF r2, VF h2, VI index, VI end) {
+// A set of lanes: a bit mask where the set has mask registers, else a vector of all-ones lanes.
+typedef unsigned LaneMask;
+inline LaneMask lanesBelow(VI index, VI end) { return lessThan(index, end); }
+inline LaneMask insideKernel(VF r2, VF h2, VI index, VI end) {
     return _mm512_cmp_ps_mask((__m512)r2, (__m512)h2, _CMP_LT_OQ) & lessThan(index, end);
 }
-inline VF keepInside(VF v, Inside m) { return (VF)_mm512_maskz_mov_ps(static_cast<__mmask16>(m), (__m512)v); }
-inline unsigned insideBits(Inside m) { return m; }
-inline VF loadLanes(const float* p, Lanes m) { return (VF)_mm512_maskz_loadu_ps(static_cast<__mmask16>(m), p); }
-inline void storeLanes(float* p, VF v, Lanes m) { _mm512_mask_storeu_ps(p, static_cast<__mmask16>(m), (__m512)v); }
+inline VF keepLanes(VF v, LaneMask m) { return (VF)_mm512_maskz_mov_ps(static_cast<__mmask16>(m), (__m512)v); }
+inline unsigned laneBits(LaneMask m) { return m; }
+inline VF loadLanes(const float* p, LaneMask m) { return (VF)_mm512_maskz_loadu_ps(static_cast<__mmask16>(m), p); }
+inline void storeLanes(float* p, VF v, LaneMask m) { _mm512_mask_storeu_ps(p, static_cast<__mmask16>(m), (__m512)v); }
 #elif defined(__AVX__)
 constexpr int W = 8;
 typedef float VF __attribute__((vector_size(32)));
@@ -46,14 +42,9 @@ typedef int VI __attribute__((vector_size(32)));
 inline VF vrsqrtEstimate(VF v) { return (VF)_mm256_rsqrt_ps((__m256)v); }
 inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm256_movemask_ps((__m256)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7};
-typedef VI Lanes;
-inline Lanes lanesBelow(VI index, VI end) { return index < end; }
-typedef VI Inside;
-inline Inside insideKernel(VF r2, VF h2, VI index, VI end) { return (r2 < h2) & (index < end); }
-inline VF keepInside(VF v, Inside m) { return (VF)((VI)v & m); }
-inline unsigned insideBits(Inside m) { return static_cast<unsigned>(_mm256_movemask_ps((__m256)m)); }
-inline VF loadLanes(const float* p, Lanes m) { return (VF)_mm256_maskload_ps(p, (__m256i)m); }
-inline void storeLanes(float* p, VF v, Lanes m) { _mm256_maskstore_ps(p, (__m256i)m, (__m256)v); }
+typedef VI LaneMask;
+inline VF loadLanes(const float* p, LaneMask m) { return (VF)_mm256_maskload_ps(p, (__m256i)m); }
+inline void storeLanes(float* p, VF v, LaneMask m) { _mm256_maskstore_ps(p, (__m256i)m, (__m256)v); }
 #else
 constexpr int W = 4;
 typedef float VF __attribute__((vector_size(16)));
@@ -61,22 +52,25 @@ typedef int VI __attribute__((vector_size(16)));
 inline VF vrsqrtEstimate(VF v) { return (VF)_mm_rsqrt_ps((__m128)v); }
 inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm_movemask_ps((__m128)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3};
-typedef VI Lanes;
-inline Lanes lanesBelow(VI index, VI end) { return index < end; }
-typedef VI Inside;
-inline Inside insideKernel(VF r2, VF h2, VI index, VI end) { return (r2 < h2) & (index < end); }
-inline VF keepInside(VF v, Inside m) { return (VF)((VI)v & m); }
-inline unsigned insideBits(Inside m) { return static_cast<unsigned>(_mm_movemask_ps((__m128)m)); }
-inline VF loadLanes(const float* p, Lanes m) {
+typedef VI LaneMask;
+inline VF loadLanes(const float* p, LaneMask m) {
     VF v{};
     for (int k = 0; k < W; ++k)
         if (m[k]) v[k] = p[k];
     return v;
 }
-inline void storeLanes(float* p, VF v, Lanes m) {
+inline void storeLanes(float* p, VF v, LaneMask m) {
     for (int k = 0; k < W; ++k)
         if (m[k]) p[k] = v[k];
 }
+#endif
+
+#if !defined(__AVX512F__)
+inline LaneMask lanesBelow(VI index, VI end) { return index < end; }
+inline LaneMask insideKernel(VF r2, VF h2, VI index, VI end) { return (r2 < h2) & (index < end); }
+inline VF keepLanes(VF v, LaneMask m) { return (VF)((VI)v & m); }
+// The lanes of m are all ones (negative) or zero.
+inline unsigned laneBits(LaneMask m) { return lessThan(m, VI{}); }
 #endif
 
 inline VF load(const float* p) {
@@ -101,7 +95,7 @@ inline void store(float* p, VF v) { __builtin_memcpy(p, &v, sizeof v); }
 // lanes m. Whole registers are cheaper (a masked store cannot be forwarded to a later load),
 // and allowed wherever no other thread can be writing: before the slab after next begins.
 inline void addToRegister(float* p, VF v) { store(p, load(p) + v); }
-inline void addToLanes(float* p, VF v, Lanes m) { storeLanes(p, loadLanes(p, m) + v, m); }
+inline void addToLanes(float* p, VF v, LaneMask m) { storeLanes(p, loadLanes(p, m) + v, m); }
 
 // First particle that a slab running at the same time as this one may write.
 inline std::uint32_t wholeRegisterLimit(const SphPassData& d, std::size_t slab) {
@@ -155,7 +149,6 @@ inline V foldHalves(V v) {
 }
 
 inline float sumLanes(VF v) { return foldHalves(v)[0]; }
-inline int sumLanes(VI v) { return foldHalves(v)[0]; }
 
 std::size_t firstRowAtLeast(const SphPassData& d, std::uint64_t key) {
     std::size_t lo = 0, hi = d.rowCount;
@@ -246,12 +239,12 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                         const VI index = kIota + static_cast<int>(j);
                         const VF dx = xv - load(x + j), dy = yv - load(y + j), dz = zv - load(z + j);
                         const VF r2 = dx * dx + dy * dy + dz * dz;
-                        const Inside inside = insideKernel(r2, h2v, index, endv);
-                        const VF t = keepInside(h2v - r2, inside);
+                        const LaneMask inside = insideKernel(r2, h2v, index, endv);
+                        const VF t = keepLanes(h2v - r2, inside);
                         const VF t3 = t * t * t;
                         sum += t3;
                         addTo<Whole>(density + j, t3, index, endv);
-                        const unsigned bits = insideBits(inside);
+                        const unsigned bits = laneBits(inside);
                         pairs += __builtin_popcount(bits);
                         // A register with no lane inside moves first past itself, which is still
                         // no later than the first lane inside.

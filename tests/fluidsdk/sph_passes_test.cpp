@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
+#include "fluid_test_support.h"
 #include "fluidsdk/cell_sort.h"
 #include "fluidsdk/fluid_parameters.h"
 #include "fluidsdk/particle_store.h"
@@ -79,20 +80,9 @@ Reference directSums(const ParticleStore& store, const FluidParameters& p) {
     return ref;
 }
 
-NxFluidDesc demoFluid() {
-    NxFluidDesc desc;
-    desc.restParticlesPerMeter = 7;
-    desc.kernelRadiusMultiplier = 3;
-    desc.restDensity = 1000;
-    desc.stiffness = 60;
-    desc.viscosity = 100;
-    desc.surfaceTension = 100;
-    return desc;
-}
-
 class SphPasses : public ::testing::Test {
 protected:
-    SphPasses() : params(deriveFluidParameters(demoFluid())), store(3000) {
+    SphPasses() : params(deriveFluidParameters(fluidtest::demoLikeFluid(3000))), store(3000) {
         std::mt19937 random(7);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         const float s = params.spacing, h = params.kernelRadius;
