@@ -66,14 +66,10 @@ uniform float pointRadius;
 varying vec3 posEye;
 varying vec4 projCoord;
 varying vec3 lightDir;
-)") + poissonDiskGlsl() + R"(
+)") + shadowFilterGlsl(0.004f) + R"(
 void main()
 {
-    vec3 s = projCoord.xyz / projCoord.w - vec3(0.003);
-    float shadow = 0.0;
-    for (int i = 0; i < 64; ++i)
-        shadow += shadow2D(shadowMap, s + vec3(poissonDisk[i] * 0.004, 0.0)).r;
-    shadow /= 64.0;
+    float shadow = filteredShadow();
 )" + sphereNormal(variant) + R"(    vec3 L = normalize(lightDir);
     float diffuse = max(0.0, dot(L, n));
     vec3 spherePosEye = posEye + n * pointRadius;

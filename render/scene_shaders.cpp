@@ -23,7 +23,7 @@ const float kPoissonDisk[64][2] = {
     {-0.620106f, -0.328104f}, {0.789239f, -0.419965f},  {-0.545396f, 0.538133f}, {-0.178564f, -0.596057f},
 };
 
-std::string poissonDiskGlsl()
+std::string shadowFilterGlsl(float spread)
 {
     std::string text = "const vec2 poissonDisk[64] = vec2[64](\n";
     char item[64];
@@ -31,7 +31,17 @@ std::string poissonDiskGlsl()
         std::snprintf(item, sizeof item, "    vec2(%.6f, %.6f)%s\n", kPoissonDisk[i][0], kPoissonDisk[i][1], i < 63 ? "," : "");
         text += item;
     }
-    return text + ");\n";
+    std::snprintf(item, sizeof item, "%.6f", spread);
+    return text + R"();
+float filteredShadow()
+{
+    vec3 s = projCoord.xyz / projCoord.w - vec3(0.003);
+    float shadow = 0.0;
+    for (int i = 0; i < 64; ++i)
+        shadow += shadow2D(shadowMap, s + vec3(poissonDisk[i] * )" + item + R"(, 0.0)).r;
+    return shadow / 64.0;
+}
+)";
 }
 
 std::string bumpVertexShaderSource()
@@ -63,14 +73,10 @@ varying vec4 projCoord;
 varying vec3 normal;
 varying vec3 lightDir;
 varying vec3 eyeVec;
-)" + poissonDiskGlsl() + R"(
+)" + shadowFilterGlsl(0.002f) + R"(
 void main()
 {
-    vec3 s = projCoord.xyz / projCoord.w - vec3(0.003);
-    float shadow = 0.0;
-    for (int i = 0; i < 64; ++i)
-        shadow += shadow2D(shadowMap, s + vec3(poissonDisk[i] * 0.002, 0.0)).r;
-    shadow /= 64.0;
+    float shadow = filteredShadow();
     vec4 base = texture2D(diffuseMap, gl_TexCoord[0].st);
     float att = clamp(1.0 - 0.015 * length(lightDir), 0.0, 1.0);
     vec4 colour = gl_LightSource[0].ambient * gl_FrontMaterial.ambient * base * att;

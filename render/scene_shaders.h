@@ -7,8 +7,10 @@
 // (x, y) offsets in index order.
 extern const float kPoissonDisk[64][2];
 
-// "const vec2 poissonDisk[64] = vec2[64](...);" for GLSL 1.20 sources.
-std::string poissonDiskGlsl();
+// GLSL 1.20 declarations of the disk and of "float filteredShadow()": the mean of 64
+// shadow-map lookups around projCoord, spread over the disk scaled by spread. The source must
+// declare "uniform sampler2DShadow shadowMap" and "varying vec4 projCoord" before them.
+std::string shadowFilterGlsl(float spread);
 
 // "BumpMappingShader": per-pixel point-light lighting of the diffuse map,
 // darkened by the 64-tap filtered shadow-map lookup (texture matrix 0 holds
