@@ -31,6 +31,7 @@ inline LaneMask lanesBelow(VI index, VI end) { return lessThan(index, end); }
 inline LaneMask insideKernel(VF r2, VF h2, VI index, VI end) {
     return _mm512_cmp_ps_mask((__m512)r2, (__m512)h2, _CMP_LT_OQ) & lessThan(index, end);
 }
+inline LaneMask above(VF v, VF bound) { return _mm512_cmp_ps_mask((__m512)v, (__m512)bound, _CMP_GT_OQ); }
 inline VF keepLanes(VF v, LaneMask m) { return (VF)_mm512_maskz_mov_ps(static_cast<__mmask16>(m), (__m512)v); }
 inline unsigned laneBits(LaneMask m) { return m; }
 inline VF loadLanes(const float* p, LaneMask m) { return (VF)_mm512_maskz_loadu_ps(static_cast<__mmask16>(m), p); }
@@ -68,6 +69,7 @@ inline void storeLanes(float* p, VF v, LaneMask m) {
 #if !defined(__AVX512F__)
 inline LaneMask lanesBelow(VI index, VI end) { return index < end; }
 inline LaneMask insideKernel(VF r2, VF h2, VI index, VI end) { return (r2 < h2) & (index < end); }
+inline LaneMask above(VF v, VF bound) { return v > bound; }
 inline VF keepLanes(VF v, LaneMask m) { return (VF)((VI)v & m); }
 // The lanes of m are all ones (negative) or zero.
 inline unsigned laneBits(LaneMask m) { return lessThan(m, VI{}); }
@@ -86,8 +88,6 @@ inline VI loadInt(const std::int32_t* p) {
 }
 
 inline VF splat(float s) { return VF{} + s; }
-
-inline VF masked(VF v, VI mask) { return (VF)((VI)v & mask); }
 
 inline void store(float* p, VF v) { __builtin_memcpy(p, &v, sizeof v); }
 
@@ -329,10 +329,10 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
                     const VI index = kIota + static_cast<int>(j);
                     const VF dx = xv - load(x + j), dy = yv - load(y + j), dz = zv - load(z + j);
                     const VF r2 = dx * dx + dy * dy + dz * dz;
-                    const VI inside = (r2 < h2v) & (index < endv);
-                    const VI pair = inside & (r2 > coincident);
-                    const VF inverseR = inverseSqrt(masked(r2, pair) + masked(one, ~pair));
-                    const VF hr = masked(hv - r2 * inverseR, pair);
+                    const LaneMask inside = insideKernel(r2, h2v, index, endv);
+                    const LaneMask pair = inside & above(r2, coincident);
+                    const VF inverseR = inverseSqrt(keepLanes(r2, pair) + keepLanes(one, ~pair));
+                    const VF hr = keepLanes(hv - r2 * inverseR, pair);
                     const VF invRhoJ = load(inverseDensity + j);
                     const VF wp = (pv + load(pressureTerm + j)) * (hr * hr * inverseR);
                     const VF wv = viscosityI * invRhoJ * hr;
@@ -342,7 +342,7 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
                     fx += ex;
                     fy += ey;
                     fz += ez;
-                    const VF s = masked(h2v - r2, inside);
+                    const VF s = keepLanes(h2v - r2, inside);
                     const VF s2 = s * s;
                     const VF tx = s2 * dx, ty = s2 * dy, tz = s2 * dz;
                     const VF curve = s * (h2x3 - seven * r2);
