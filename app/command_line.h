@@ -1,7 +1,7 @@
 // The command line: switches searched as substrings of one text.
 #pragma once
 
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 
 // Applies every switch found in commandLine, in the fixed table order, so a
 // later row overrides an earlier one. A null text does nothing.

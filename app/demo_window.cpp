@@ -1,11 +1,11 @@
 // startDemo, stopDemo, closeDemo and the demo window's procedure.
 #include "app/demo_window.h"
 
-#include "app/message_boxes.h"
-#include "app/process_state.h"
+#include "core/message_boxes.h"
+#include "core/process_state.h"
 #include "app/render_thread.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/trace_mgr.h"
 #include "platform/auto_reset_event.h"
 #include "platform/cursor.h"

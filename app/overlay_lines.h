@@ -3,7 +3,7 @@
 // overlay's job; this part needs no display.
 #pragma once
 
-#include "app/gpu_record.h"
+#include "monitor/gpu_record.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The run loop's passes, samples, display-mode watchdog and benchmark end.
 #include "app/run_loop.h"
 
-#include "app/run_stats.h"
+#include "core/run_stats.h"
 #include "app/scores.h"
 
 #include <cstdio>

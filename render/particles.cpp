@@ -1,8 +1,8 @@
 // Particle shaders and textures, the render copies and the three looks.
 #include "render/particles.h"
 
-#include "app/message_boxes.h"
-#include "app/process_state.h"
+#include "core/message_boxes.h"
+#include "core/process_state.h"
 #include "engine/gpu_shader.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"

@@ -10,7 +10,7 @@
 #include "engine/scene.h"
 #include "engine/texture.h"
 #include "engine/types.h"
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "render/demo.h"
 #include "render/scene_setup.h"
 

@@ -8,7 +8,7 @@
 // Run it under Xvfb when there is no display.
 #include "app/frame_update.h"
 #include "app/hardware_summary.h"
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "platform/processors.h"

@@ -2,8 +2,8 @@
 // startDemo with its real window and render thread, the main-thread message
 // loop, keys sent through the X server with xdotool, and the ways a run ends.
 #include "app/demo_window.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "platform/display_mode.h"
 #include "platform/messages.h"

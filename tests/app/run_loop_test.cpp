@@ -1,7 +1,7 @@
 // The run loop with its clocks, frames and steps driven by the test: one
 // loop pass draws one frame of 20 ms (50 FPS) and steps every scene once.
 #include "app/run_loop.h"
-#include "app/run_stats.h"
+#include "core/run_stats.h"
 #include "fake_clocks.h"
 
 #include <functional>

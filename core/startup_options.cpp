@@ -1,5 +1,5 @@
 // Defaults of the settings record and the derivation of the run configuration.
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 
 StartupOptions& startupOptions()
 {
