@@ -147,7 +147,7 @@ int runCascadium(const std::string& commandLine)
 
     stopDemo();
     shutDown();
-    if (runConfig().runMode == 1 && options.log_score)
+    if (runConfig().runMode == RunMode::Benchmark && options.log_score)
         logScore();
     return 0;
 }

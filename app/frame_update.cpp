@@ -84,7 +84,7 @@ void renderFrame(float seconds)
 
     beginPhysicsFrame(*d.physics, options);
     if (options.sceneRendering)
-        updateCamera(d, runConfig().runMode == 1, seconds);
+        updateCamera(d, runConfig().runMode == RunMode::Benchmark, seconds);
     if (d.scene.scene)
         d.scene.scene->update(seconds);
     takeRendererName();

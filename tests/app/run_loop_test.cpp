@@ -66,7 +66,7 @@ struct RunLoopTest : ::testing::Test {
 
     RunLoopTest()
     {
-        settings.runMode = 1;
+        settings.runMode = RunMode::Benchmark;
         settings.durationMs = 60000;
     }
 
@@ -133,7 +133,7 @@ TEST_F(RunLoopTest, KeyRRestartsTheRunTimeAtTheNextSample)
 
 TEST_F(RunLoopTest, StabilityTestCountsFromTheFirstPassAndNeverEndsByItself)
 {
-    settings.runMode = 2;
+    settings.runMode = RunMode::StabilityTest;
     run.warmupFrames = 1000000;
     run.onFrame = [](ScriptedRun& r) {
         if (r.frames == 5000)
