@@ -3,8 +3,9 @@
 // presentation, and the hand-over of the newest particle data.
 #include "app/frame_update.h"
 
-#include "monitor/gpu_monitoring.h"
+#include "app/demo_window.h"
 #include "app/overlay.h"
+#include "monitor/gpu_monitoring.h"
 #include "core/process_state.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
@@ -20,8 +21,6 @@
 #include "render/scene_passes.h"
 #include "render/screenshot.h"
 
-#include <chrono>
-#include <thread>
 
 using Murvane_nsp::Murvane;
 using Murvane_nsp::mvRenderer;
@@ -101,7 +100,7 @@ void renderFrame(float seconds)
     Murvane::getInstance()->displayCurrentRenderWindow();
 
     if (options.render_slowdown_delay > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(options.render_slowdown_delay));
+        sleepUnlessQuit(static_cast<unsigned>(options.render_slowdown_delay));
     if (d.screenshotRequested.exchange(false))
         takeScreenshot(d);
     if (d.statsDumpRequested.exchange(false))
