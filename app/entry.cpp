@@ -12,6 +12,7 @@
 #include "core/run_stats.h"
 #include "app/scores.h"
 #include "core/startup_options.h"
+#include "core/version.h"
 #include "physics/physx_startup.h"
 #include "results/score_log.h"
 #include "engine/murvane.h"
@@ -31,14 +32,12 @@ using Murvane_nsp::Murvane;
 
 namespace {
 
-constexpr const char* kProductName = "Cascadium";
-
 void openTraceLog()
 {
     mvTraceMgr* trace = mvTraceMgr::getInstance();
     trace->setTraceLevel(4);
     trace->setLogFileName("Cascadium_");
-    trace->logTrace(4, "%s %d.%d.%d startup...", kProductName, 1, 4, 0);
+    trace->logTrace(4, "%s %d.%d.%d startup...", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
 }
 
 void loadSettings(StartupOptions& options, const std::string& commandLine)
@@ -138,7 +137,7 @@ int runCascadium(const std::string& commandLine)
     loadSettings(options, commandLine);
 
     if (options.display_version) {
-        showInfoBox("%s v%d.%d.%d", kProductName, 1, 4, 0);
+        showInfoBox("%s v%d.%d.%d", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
         return 0;
     }
 
