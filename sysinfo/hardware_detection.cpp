@@ -99,8 +99,12 @@ void readGpuDriverInfo(GpuEntry& gpu, const SystemRoots& roots) {
     if (gpu.pciAddress.empty()) {
         return;
     }
-    const std::string driver = pciKernelDriver(roots.sysfsRoot / "bus" / "pci" / "devices" / gpu.pciAddress);
-    gpu.driverVersion = kernelDriverVersion(roots.sysfsRoot, roots.procfsRoot, driver).substr(0, kMaxDescription);
+    const PciDisplayAdapter function = readPciFunction(roots.sysfsRoot / "bus" / "pci" / "devices" / gpu.pciAddress);
+    if (function.vendor != gpu.pciVendor || function.device != gpu.pciDevice) {
+        return;  // not the function the driver named, or no such function
+    }
+    gpu.driverVersion =
+        kernelDriverVersion(roots.sysfsRoot, roots.procfsRoot, function.kernelDriver).substr(0, kMaxDescription);
 }
 
 }  // namespace Kestrixnm

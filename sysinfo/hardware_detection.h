@@ -30,7 +30,8 @@ void applyGlProbe(HardwareInfo& info, const GlProbeResult& probe);
 void readPrimaryDriverInfo(HardwareInfo& info, const SystemRoots& roots);
 
 // The kernel driver bound to the GPU's PCI function, with its version, as the
-// GPU's driver text; left as it was when the GPU has no PCI address.
+// GPU's driver text; left as it was when the GPU has no PCI address or the
+// function there does not carry the GPU's vendor and device ids.
 void readGpuDriverInfo(GpuEntry& gpu, const SystemRoots& roots);
 
 }  // namespace Kestrixnm

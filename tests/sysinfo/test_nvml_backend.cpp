@@ -49,10 +49,9 @@ protected:
     void SetUp() override {
         tree.write("proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
         tree.write("sys/module/nvidia/version", "550.54.14\n");
-        for (const char* slot : {"0000:01:00.0", "0000:02:00.0"}) {
-            tree.addPciFunction({slot, "0x030000", "0x10de", "0x06c0", "0x1043", "0x8359", "0xa3",
-                                 std::string(slot) == "0000:01:00.0" ? "1" : "0", "nvidia"});
-        }
+        tree.addPciFunction({"0000:01:00.0", "0x030000", "0x10de", "0x2bad", "0x1043", "0x1111", "0xa1", "0", "nvidia"});
+        tree.addPciFunction({"0000:02:00.0", "0x030000", "0x10de", "0x06c0", "0x1043", "0x8359", "0xa3", "1", "nvidia"});
+        tree.addPciFunction({"0000:05:00.0", "0x030000", "0x8086", "0x3e92", "0x1043", "0x8694", "0x00", "0", "i915"});
     }
     void TearDown() override { KestrixInfo::destroyInstance(); }
 
@@ -71,8 +70,12 @@ protected:
 TEST_F(NvmlBackendTest, ListsEachGpuWithNameIdsAndDriver) {
     FakeNvmlLibrary library(FAKE_NVML_PATH);
     fillTwoGpus(library.table());
+    // A GPU whose reported address holds another device gets no driver text.
+    library.table().deviceCount = 3;
+    library.table().devices[2] = fakeDevice(0x2BAD10DE, 5, "NVIDIA Stand-in GPU");
     KestrixInfo* info = start(library);
-    ASSERT_EQ(info->getGpuCount(), 2u);
+    ASSERT_EQ(info->getGpuCount(), 3u);
+    EXPECT_STREQ(info->getGpuDriverVersion(2), "");
     // Library order first, bus order once sorted.
     EXPECT_STREQ(info->getGpuName(0), "NVIDIA GeForce GTX 480");  // the tables win over NVML's name
     EXPECT_STREQ(info->getGpuName(1), "NVIDIA Stand-in GPU");
