@@ -70,14 +70,13 @@ bool readGpuClocks(const GpuRecord& record, unsigned gpu, float& core, float& me
         return true;
     }
     if (record.pciVendorId == kAmdVendor) {
-        const uint32_t levels = info->getGpuPerfLevelCount(gpu);
+        // The library lists a GPU's levels at its first level reading, so the
+        // walk goes on until a level is not answered.
         float c = 0, m = 0, v = 0;
         bool any = false;
-        for (uint32_t level = 0; level < levels; ++level) {
-            int32_t id = 0;
-            float lc = 0, lm = 0, shader = 0, lv = 0;
-            if (!info->getGpuPerfLevel(gpu, level, &id, &lc, &lm, &shader, &lv))
-                continue;
+        int32_t id = 0;
+        float lc = 0, lm = 0, shader = 0, lv = 0;
+        for (uint32_t level = 0; info->getGpuPerfLevel(gpu, level, &id, &lc, &lm, &shader, &lv); ++level) {
             raise(c, lc), raise(m, lm), raise(v, lv);
             any = true;
         }
