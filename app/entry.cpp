@@ -21,8 +21,11 @@
 #include "platform/executable_path.h"
 #include "platform/messages.h"
 #include "platform/processors.h"
+#include "platform/termination_signals.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 
 using Murvane_nsp::mvTraceMgr;
 using Murvane_nsp::Murvane;
@@ -59,6 +62,18 @@ bool startEngine()
     Murvane::getInstance()->shutdown(nullptr);
     shutdownSystemInfo();
     return false;
+}
+
+// The signal that asked the program to end, 0 while none did.
+std::atomic<int> gInterruptedBy { 0 };
+
+// A termination signal ends the run as closing its window does, then the
+// message loop, whatever it is showing.
+void onTerminationSignal(int signal)
+{
+    gInterruptedBy = signal;
+    platform::postMessage(demoWindowState().window, platform::Message::Close);
+    platform::postQuitMessage(128 + signal);
 }
 
 // Opens the demo window and starts the run. The start-up dialog is not part
@@ -116,6 +131,8 @@ std::string joinCommandLine(int argc, const char* const* argv)
 
 int runCascadium(const std::string& commandLine)
 {
+    gInterruptedBy = 0;
+    const platform::TerminationSignals signals(onTerminationSignal);
     openTraceLog();
     ProcessValues& process = processValues();
     process.moduleDirectory = platform::executableDirectory();
@@ -149,7 +166,17 @@ int runCascadium(const std::string& commandLine)
 
     stopDemo();
     shutDown();
-    if (runConfig().runMode == RunMode::Benchmark && options.log_score)
+    const bool benchmark = runConfig().runMode == RunMode::Benchmark;
+    if (const int signal = gInterruptedBy) {
+        std::fprintf(stderr, "%s: interrupted by %s%s.\n", kProductName, strsignal(signal),
+                     benchmark ? "; the benchmark did not finish and no score is logged" : "");
+        return 128 + signal;
+    }
+    if (demoWindowState().startFailed) {
+        std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", kProductName);
+        return kExitStartupFailed;
+    }
+    if (benchmark && options.log_score)
         logScore();
     return 0;
 }

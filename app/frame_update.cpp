@@ -3,9 +3,10 @@
 // presentation, and the hand-over of the newest particle data.
 #include "app/frame_update.h"
 
+#include "app/demo_window.h"
+#include "app/overlay.h"
 #include "monitor/gpu_monitoring.h"
 #include "monitor/gpuz_reader.h"
-#include "app/overlay.h"
 #include "core/process_state.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
@@ -21,8 +22,6 @@
 #include "render/scene_passes.h"
 #include "render/screenshot.h"
 
-#include <chrono>
-#include <thread>
 
 using Murvane_nsp::Murvane;
 using Murvane_nsp::mvRenderer;
@@ -100,7 +99,7 @@ void renderFrame(float seconds)
     Murvane::getInstance()->displayCurrentRenderWindow();
 
     if (options.render_slowdown_delay > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(options.render_slowdown_delay));
+        sleepUnlessQuit(static_cast<unsigned>(options.render_slowdown_delay));
     if (d.screenshotRequested.exchange(false))
         takeScreenshot(d);
     if (d.statsDumpRequested.exchange(false))

@@ -97,6 +97,7 @@ void renderThreadMain()
         setTitle("Pelkora %s | Init in progress...");
 
     if (!initDemo(state.window, state.clientWidth, state.clientHeight)) {
+        state.startFailed = true;
         if (runConfig().fullscreen) {
             platform::showCursor(true);
             restoreDisplayMode();
