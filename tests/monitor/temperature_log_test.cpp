@@ -6,7 +6,10 @@
 #include "monitor/gpu_monitoring.h"
 #include "monitor/temperature_log.h"
 
+#include <expat.h>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -90,6 +93,40 @@ TEST_F(TemperatureLogTest, WithoutALogTheSamplesAreStillTaken)
     start({ { "A", 0x10DE, 1, { 50.0f, 57.0f } } });
     EXPECT_FLOAT_EQ(sampleGpuTemperatures(monitoring_, 1.0f, "X", nullptr), 57.0f);
     EXPECT_FALSE(std::filesystem::exists(logPath()));
+}
+
+// The gpu attribute of every temperature element, counted; false when the
+// text is not well-formed XML.
+bool parseTemperatureElements(const std::string& text, std::map<std::string, int>& perGpu)
+{
+    // expat has no Windows-1252 tables of its own; Latin-1 reads the same
+    // bytes below 0x80, which is all the file holds here.
+    XML_Parser parser = XML_ParserCreate("ISO-8859-1");
+    XML_SetUserData(parser, &perGpu);
+    XML_SetStartElementHandler(parser, [](void* data, const XML_Char* name, const XML_Char** attributes) {
+        if (std::string(name) != "temperature")
+            return;
+        for (int i = 0; attributes[i]; i += 2)
+            if (std::string(attributes[i]) == "gpu")
+                ++(*static_cast<std::map<std::string, int>*>(data))[attributes[i + 1]];
+    });
+    const bool wellFormed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return wellFormed;
+}
+
+TEST_F(TemperatureLogTest, ABenchmarksStartAndEndSamplesMakeAWellFormedFileWithTwoSamplesPerGpu)
+{
+    start({ { "A", 0x10DE, 1, { 50.0f, 52.0f, 70.0f } }, { "B & C", 0x10DE, 2, { 61.0f, 75.0f } } });
+    TemperatureLog log(logPath());
+    sampleGpuTemperatures(monitoring_, 0.0f, "Card <1> & \"2\"", &log);
+    std::map<std::string, int> perGpu;
+    EXPECT_FALSE(parseTemperatureElements(scratch_.read("gpu-temperature.xml"), perGpu)) << "not closed yet";
+    sampleGpuTemperatures(monitoring_, 67.3f, "Card <1> & \"2\"", &log);
+    log.close();
+    perGpu.clear();
+    ASSERT_TRUE(parseTemperatureElements(scratch_.read("gpu-temperature.xml"), perGpu));
+    EXPECT_EQ(perGpu, (std::map<std::string, int> { { "0", 2 }, { "1", 2 } }));
 }
 
 TEST(TemperatureLogFile, AnExistingFileIsReplacedAndMarkupInTheCardNameIsEscaped)
