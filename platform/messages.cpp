@@ -152,8 +152,38 @@ void translateMouse(const SDL_Event& event)
     }
 }
 
+// The window an input or window event is for; 0 for other events.
+unsigned eventWindowId(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    default: return 0;
+    }
+}
+
+bool isInputEvent(const SDL_Event& event)
+{
+    return event.type != SDL_WINDOWEVENT || event.window.event == SDL_WINDOWEVENT_CLOSE;
+}
+
 void translate(const SDL_Event& event)
 {
+    if (Window* window = detail::findWindow(eventWindowId(event))) {
+        // A disabled window (the owner of a modal dialog) takes no input.
+        if (!window->enabled && isInputEvent(event))
+            return;
+        if (window->rawEvents) {
+            window->rawEvents(window, event);
+            return;
+        }
+    }
     switch (event.type) {
     case SDL_WINDOWEVENT:
         translateWindowEvent(event.window);
@@ -212,16 +242,25 @@ void runOnMainThread(std::function<void()> work)
     enqueue(std::move(posted));
 }
 
-int runMessageLoop()
+namespace {
+
+std::function<bool()> gLoopHook; // main thread only
+
+// Dispatches until done() holds (true) or the quit message arrives (false,
+// with its exit code).
+bool pump(const std::function<bool()>& done, int& exitCode)
 {
-    if (!detail::ensureVideo())
-        return -1;
     for (;;) {
+        if (done && done())
+            return true;
+        // The hook draws what changed; while it has more to draw the loop
+        // comes back to it soon.
+        const bool busy = gLoopHook && gLoopHook();
         // Each post pushes one wake-up event and each wake-up takes one posted
         // item, so posted work keeps its place among the window-system events.
         // A timeout takes everything: work whose wake-up could not be pushed.
         SDL_Event event;
-        const bool gotEvent = SDL_WaitEventTimeout(&event, 100) != 0;
+        const bool gotEvent = SDL_WaitEventTimeout(&event, busy ? 10 : 100) != 0;
         if (gotEvent && event.type != SDL_USEREVENT) {
             translate(event);
             continue;
@@ -230,7 +269,8 @@ int runMessageLoop()
         while (takePosted(posted)) {
             switch (posted.kind) {
             case Posted::Kind::Quit:
-                return posted.exitCode;
+                exitCode = posted.exitCode;
+                return false;
             case Posted::Kind::Work:
                 posted.work();
                 break;
@@ -239,10 +279,39 @@ int runMessageLoop()
                     detail::dispatch(window, posted.message, posted.wParam, posted.lParam);
                 break;
             }
-            if (gotEvent)
+            if (gotEvent || (done && done()))
                 break;
         }
     }
 }
+
+} // namespace
+
+int runMessageLoop()
+{
+    if (!detail::ensureVideo())
+        return -1;
+    int exitCode = 0;
+    pump(nullptr, exitCode);
+    return exitCode;
+}
+
+namespace detail {
+
+bool runMessageLoopUntil(const std::function<bool()>& done)
+{
+    int exitCode = 0;
+    if (pump(done, exitCode))
+        return true;
+    postQuitMessage(exitCode);
+    return false;
+}
+
+void setLoopHook(std::function<bool()> hook)
+{
+    gLoopHook = std::move(hook);
+}
+
+} // namespace detail
 
 } // namespace platform

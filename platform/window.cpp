@@ -59,6 +59,16 @@ void getClientSize(const Window* window, int& width, int& height)
     SDL_GL_GetDrawableSize(window->sdl, &width, &height);
 }
 
+void setWindowEnabled(Window* window, bool enabled)
+{
+    if (window)
+        window->enabled = enabled;
+}
+
+bool isWindowEnabled(const Window* window)
+{
+    return window && window->enabled;
+}
 
 void setWindowTitle(Window* window, const std::string& title)
 {

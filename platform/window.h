@@ -27,6 +27,10 @@ void destroyWindow(Window* window);
 // Size of the drawable area in pixels.
 void getClientSize(const Window* window, int& width, int& height);
 
+// A disabled window takes no keyboard or mouse input and cannot be closed.
+void setWindowEnabled(Window* window, bool enabled);
+bool isWindowEnabled(const Window* window);
+
 // Any thread (done on the main thread; dropped when the window is gone by then).
 void setWindowTitle(Window* window, const std::string& title);
 
