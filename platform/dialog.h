@@ -12,6 +12,8 @@
 // replacements. Main thread only.
 #pragma once
 
+#include "platform/bitmap.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -52,13 +54,6 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kNotifyClicked = 0;
 inline constexpr int kNotifySelectionChange = 1;
 inline constexpr int kNotifyEditChange = 0x300;
-
-// An RGBA picture (bytes R, G, B, A per pixel, rows top-down).
-struct Bitmap {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
 
 struct ControlTemplate {
     int id = kNoControlId;

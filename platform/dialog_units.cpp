@@ -63,7 +63,7 @@ DialogBaseUnits dialogBaseUnits(const Font& font)
     const auto found = measured.find(key);
     if (found != measured.end())
         return found->second;
-    const DialogBaseUnits units = measureBaseUnits(matchFontFile(font.face), font.pixelHeight);
+    const DialogBaseUnits units = measureBaseUnits(matchDialogFontFile(font.face), font.pixelHeight);
     measured.emplace(key, units);
     return units;
 }
@@ -71,6 +71,15 @@ DialogBaseUnits dialogBaseUnits(const Font& font)
 PixelRect dialogUnitsToPixels(int x, int y, int width, int height, DialogBaseUnits units)
 {
     return { mulDiv(x, units.x, 4), mulDiv(y, units.y, 8), mulDiv(width, units.x, 4), mulDiv(height, units.y, 8) };
+}
+
+} // namespace platform
+
+namespace platform {
+
+PixelRect controlRect(const Control& control)
+{
+    return dialogUnitsToPixels(control.x, control.y, control.width, control.height, dialogBaseUnits(*control.font));
 }
 
 } // namespace platform

@@ -34,3 +34,11 @@ DialogBaseUnits dialogBaseUnits(const Font& font);
 PixelRect dialogUnitsToPixels(int x, int y, int width, int height, DialogBaseUnits units);
 
 } // namespace platform
+
+namespace platform {
+
+struct Control;
+// The control's rectangle in client pixels of its dialog.
+PixelRect controlRect(const Control& control);
+
+} // namespace platform

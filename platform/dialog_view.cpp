@@ -136,8 +136,8 @@ void drawText(ImDrawList* draw, const Control& control, const PixelRect& r, ImU3
     const float lineHeight = ImGui::GetFontSize();
     const float total = lineHeight * static_cast<float>(lines.size());
     float y = static_cast<float>(r.y) + (static_cast<float>(r.height) - total) * alignY;
-    const ImVec4 clip(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.width),
-                      static_cast<float>(r.y + r.height));
+    // Text wider than its control runs on over the dialog rather than losing letters.
+    const ImVec4 clip(0.0f, static_cast<float>(r.y), ImGui::GetIO().DisplaySize.x, static_cast<float>(r.y + r.height));
     for (const std::string& text : lines) {
         const float width = ImGui::CalcTextSize(text.c_str()).x;
         const float x = static_cast<float>(r.x) + (static_cast<float>(r.width) - width) * alignX;
@@ -554,7 +554,7 @@ bool openDialogView(Dialog& dialog)
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     setKeyMap(io);
-    const std::string fontFile = matchFontFile(dialog.font().face);
+    const std::string fontFile = matchDialogFontFile(dialog.font().face);
     if (!fontFile.empty())
         view->font = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), static_cast<float>(view->units.y));
     if (!view->font)

@@ -28,4 +28,9 @@ std::string matchFontFile(const std::string& family)
     return path;
 }
 
+std::string matchDialogFontFile(const std::string& face)
+{
+    return matchFontFile(face + ",Arial");
+}
+
 } // namespace platform

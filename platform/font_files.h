@@ -9,4 +9,9 @@ namespace platform {
 // empty when none.
 std::string matchFontFile(const std::string& family);
 
+// The file of a dialog font. The Windows dialog faces ("MS Shell Dlg",
+// "MS Sans Serif") have no fontconfig alias of their own; Arial's metric
+// twin stands in for them.
+std::string matchDialogFontFile(const std::string& face);
+
 } // namespace platform

@@ -59,6 +59,18 @@ void getClientSize(const Window* window, int& width, int& height)
     SDL_GL_GetDrawableSize(window->sdl, &width, &height);
 }
 
+void setWindowIcon(Window* window, const Bitmap& icon)
+{
+    if (!window || icon.rgba.empty())
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window->sdl, surface);
+    SDL_FreeSurface(surface);
+}
+
 void setWindowEnabled(Window* window, bool enabled)
 {
     if (window)

@@ -2,6 +2,7 @@
 // thread; a GL context for a window may be made and used on another thread.
 #pragma once
 
+#include "platform/bitmap.h"
 #include "platform/messages.h"
 
 #include <string>
@@ -26,6 +27,9 @@ void destroyWindow(Window* window);
 
 // Size of the drawable area in pixels.
 void getClientSize(const Window* window, int& width, int& height);
+
+// The picture the window system shows for the window (title bar, task bar).
+void setWindowIcon(Window* window, const Bitmap& icon);
 
 // A disabled window takes no keyboard or mouse input and cannot be closed.
 void setWindowEnabled(Window* window, bool enabled);
