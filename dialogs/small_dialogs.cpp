@@ -1,7 +1,7 @@
 // The particle-count and About dialogs' procedures.
 #include "dialogs/small_dialogs.h"
 
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/hyperlink.h"
 #include "dialogs/web_pages.h"

@@ -1,8 +1,8 @@
 // The start-up dialog's procedure, its settings read-back and presets.
 #include "dialogs/startup_dialog.h"
 
-#include "app/process_state.h"
-#include "app/startup_options.h"
+#include "core/process_state.h"
+#include "core/startup_options.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/hyperlink.h"
 #include "dialogs/small_dialogs.h"
@@ -232,7 +232,7 @@ void startDemo()
         startupDialogHooks().startDemo();
 }
 
-void setRunMode(int mode)
+void setRunMode(RunMode mode)
 {
     runConfig().runMode = mode;
     startupOptions().run_mode = mode;
@@ -269,9 +269,9 @@ void applyPreset(Dialog& dialog, int width, int height, int emitters, int partic
     options.physx_cpu = dialog.isChecked(kPhysXGpu) ? 0 : 1;
     options.n2o_physx_gpu_mem = dialog.isChecked(kN2O) ? 1 : 0;
     setBenchmarkLength();
-    setRunMode(1);
+    setRunMode(RunMode::Benchmark);
     options.presetRun = 1;
-    options.particle_type = 2;
+    options.particle_type = ParticleType::Smiley;
 }
 
 void quit(Dialog& dialog)
@@ -298,14 +298,14 @@ void onCommand(Dialog& dialog, int id, int notification)
         break;
     case kStartTest:
         applyStartupDialogSettings(dialog);
-        setRunMode(2);
+        setRunMode(RunMode::StabilityTest);
         startDemo();
         break;
     case kStartUserSettings:
         applyStartupDialogSettings(dialog);
         setBenchmarkLength();
-        setRunMode(1);
-        options.particle_type = 2;
+        setRunMode(RunMode::Benchmark);
+        options.particle_type = ParticleType::Smiley;
         startDemo();
         break;
     case kPreset1080:

@@ -5,7 +5,7 @@
 // the working directory holds the settings the dialog showed.
 #include "app/options_file.h"
 #include "app/program_run.h"
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/startup_dialog.h"
 #include "platform/dialog.h"

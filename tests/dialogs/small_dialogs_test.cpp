@@ -1,6 +1,6 @@
 // The particle-count and About dialogs driven without a display, and the
 // pages the links open.
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/small_dialogs.h"
 #include "dialogs/web_pages.h"

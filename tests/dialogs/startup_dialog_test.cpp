@@ -1,7 +1,7 @@
 // The start-up dialog's procedure driven through the dialog framework
 // without a display: the lists, the initial state for various machines and
 // settings, the read-back, the presets and the commands.
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/startup_dialog.h"
 #include "platform/dialog.h"
@@ -297,10 +297,10 @@ TEST_F(StartupDialog, PresetsWhateverTheControlsSay)
         EXPECT_EQ(o.multithreaded_physx, 1);
         EXPECT_EQ(o.multicore_cpu_physx, 1);
         EXPECT_EQ(o.threads_sync, 1);
-        EXPECT_EQ(r.runMode, 1);
-        EXPECT_EQ(o.run_mode, 1);
+        EXPECT_EQ(r.runMode, RunMode::Benchmark);
+        EXPECT_EQ(o.run_mode, RunMode::Benchmark);
         EXPECT_EQ(o.presetRun, 1);
-        EXPECT_EQ(o.particle_type, 2);
+        EXPECT_EQ(o.particle_type, ParticleType::Smiley);
         EXPECT_EQ(r.durationMs, 60000u);
         platform::destroyDialog(dialog);
         dialog = nullptr;
@@ -314,11 +314,11 @@ TEST_F(StartupDialog, StartsSetTheRunMode)
 {
     Dialog& d = open();
     pressControl(d, kStartTest);
-    EXPECT_EQ(runConfig().runMode, 2);
-    EXPECT_EQ(startupOptions().run_mode, 2);
+    EXPECT_EQ(runConfig().runMode, RunMode::StabilityTest);
+    EXPECT_EQ(startupOptions().run_mode, RunMode::StabilityTest);
     pressControl(d, kStartUserSettings);
-    EXPECT_EQ(runConfig().runMode, 1);
-    EXPECT_EQ(startupOptions().particle_type, 2);
+    EXPECT_EQ(runConfig().runMode, RunMode::Benchmark);
+    EXPECT_EQ(startupOptions().particle_type, ParticleType::Smiley);
     EXPECT_EQ(starts, 2);
     // Enter is the stability test's start; a disabled start button ignores it.
     d.setFocus(kFullscreen);
