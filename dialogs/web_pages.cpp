@@ -13,8 +13,6 @@ std::string withoutTrailingSlash(const std::string& server)
     return base;
 }
 
-std::string gScoreServer = kDefaultScoreServer; // main thread only
-
 } // namespace
 
 std::string redirectAddress(const std::string& server, int id)
@@ -29,12 +27,8 @@ std::string authorAddress(const std::string& server)
 
 const std::string& scoreServerAddress()
 {
-    return gScoreServer;
-}
-
-void setScoreServerAddress(const std::string& server)
-{
-    gScoreServer = server;
+    static const std::string server = kDefaultScoreServer;
+    return server;
 }
 
 void openWebPage(const std::string& address)

@@ -26,7 +26,6 @@ std::string authorAddress(const std::string& server);
 
 // The score server's address the dialogs' links use.
 const std::string& scoreServerAddress();
-void setScoreServerAddress(const std::string& server);
 
 // Opens the address in the user's browser; an empty address does nothing.
 void openWebPage(const std::string& address);

@@ -49,8 +49,6 @@ void destroyDialog(Dialog* dialog)
     for (auto& control : dialog->controls())
         sendControlMessage(*control, ControlMessage::Destroy);
     dialog->send(DialogMessage::Destroy);
-    if (Control* holder = captureHolder(); holder && holder->dialog == dialog)
-        releaseCapture();
     if (!gHeadless)
         detail::closeDialogView(*dialog);
     delete dialog;
@@ -72,7 +70,9 @@ std::intptr_t runModalDialog(const DialogTemplate& dialogTemplate, DialogProc pr
         setWindowEnabled(owner, false);
         const bool ended = detail::runMessageLoopUntil([dialog] { return dialog->ended(); });
         result = ended ? dialog->result() : kIdOk;
-        setWindowEnabled(owner, ownerWasEnabled);
+        // The owner may have gone meanwhile (a run that ended by itself).
+        if (detail::isLiveWindow(owner))
+            setWindowEnabled(owner, ownerWasEnabled);
     }
     destroyDialog(dialog);
     return result;
