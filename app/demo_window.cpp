@@ -59,6 +59,8 @@ platform::Window* createDemoWindow(const RunConfig& config, bool fullscreen)
     options.minimizable = config.runMode != RunMode::Benchmark;
     options.msaaSamples = config.msaaSamples;
     options.procedure = demoWindowProc;
+    if (startupOptions().display_menu_bar)
+        options.menuBar = { { "&File", { { "E&xit", kCommandExit } } }, { "&Help", { { "&About ...", kCommandAbout } } } };
     return platform::createWindow(options);
 }
 

@@ -568,7 +568,7 @@ bool openDialogView(Dialog& dialog)
     view->window->rawEvents = [raw](Window*, const SDL_Event& event) { onEvent(*raw, event); };
     dialog.setWindow(view->window);
     gViews[&dialog] = std::move(view);
-    setLoopHook(drawViews);
+    setLoopHook(&gViews, drawViews);
     SDL_StartTextInput();
     return true;
 }
@@ -591,7 +591,7 @@ void closeDialogView(Dialog& dialog)
     dialog.setWindow(nullptr);
     gViews.erase(found);
     if (gViews.empty())
-        setLoopHook(nullptr);
+        setLoopHook(&gViews, nullptr);
 }
 
 } // namespace platform::detail

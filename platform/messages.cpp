@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <deque>
+#include <map>
 #include <mutex>
 
 namespace platform {
@@ -112,12 +113,18 @@ void translateKey(const SDL_KeyboardEvent& event)
         detail::dispatch(window, Message::KeyDown, static_cast<std::uintptr_t>(key), event.repeat ? (1 << 30) : 1);
 }
 
+// A mouse position in the window's client area, below its menu bar.
+std::intptr_t clientPosition(const Window* window, int x, int y)
+{
+    return packWords(x, y - detail::menuBarHeight(window->menuBar.get()));
+}
+
 void translateMouse(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_MOUSEMOTION:
         if (Window* window = detail::findWindow(event.motion.windowID))
-            detail::dispatch(window, Message::MouseMove, mouseKeyState(event.motion.state), packWords(event.motion.x, event.motion.y));
+            detail::dispatch(window, Message::MouseMove, mouseKeyState(event.motion.state), clientPosition(window, event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -131,7 +138,7 @@ void translateMouse(const SDL_Event& event)
         else
             break;
         if (window)
-            detail::dispatch(window, message, mouseKeyState(SDL_GetMouseState(nullptr, nullptr)), packWords(event.button.x, event.button.y));
+            detail::dispatch(window, message, mouseKeyState(SDL_GetMouseState(nullptr, nullptr)), clientPosition(window, event.button.x, event.button.y));
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -143,7 +150,7 @@ void translateMouse(const SDL_Event& event)
             int x = 0, y = 0;
             const std::uintptr_t state = mouseKeyState(SDL_GetMouseState(&x, &y));
             const auto wParam = static_cast<std::uintptr_t>(static_cast<std::uint32_t>(packWords(static_cast<int>(state), notches * kWheelDelta)));
-            detail::dispatch(window, Message::MouseWheel, wParam, packWords(x, y));
+            detail::dispatch(window, Message::MouseWheel, wParam, clientPosition(window, x, y));
         }
         break;
     }
@@ -244,7 +251,17 @@ void runOnMainThread(std::function<void()> work)
 
 namespace {
 
-std::function<bool()> gLoopHook; // main thread only
+std::map<const void*, std::function<bool()>> gLoopHooks; // main thread only
+
+bool runLoopHooks()
+{
+    bool busy = false;
+    // A hook may add or remove hooks: walk a copy.
+    const auto hooks = gLoopHooks;
+    for (const auto& [owner, hook] : hooks)
+        busy = hook() || busy;
+    return busy;
+}
 
 // Dispatches until done() holds (true) or the quit message arrives (false,
 // with its exit code).
@@ -253,9 +270,9 @@ bool pump(const std::function<bool()>& done, int& exitCode)
     for (;;) {
         if (done && done())
             return true;
-        // The hook draws what changed; while it has more to draw the loop
-        // comes back to it soon.
-        const bool busy = gLoopHook && gLoopHook();
+        // The hooks draw what changed; while one has more to draw the loop
+        // comes back to them soon.
+        const bool busy = runLoopHooks();
         // Each post pushes one wake-up event and each wake-up takes one posted
         // item, so posted work keeps its place among the window-system events.
         // A timeout takes everything: work whose wake-up could not be pushed.
@@ -307,9 +324,12 @@ bool runMessageLoopUntil(const std::function<bool()>& done)
     return false;
 }
 
-void setLoopHook(std::function<bool()> hook)
+void setLoopHook(const void* owner, std::function<bool()> hook)
 {
-    gLoopHook = std::move(hook);
+    if (hook)
+        gLoopHooks[owner] = std::move(hook);
+    else
+        gLoopHooks.erase(owner);
 }
 
 } // namespace detail

@@ -2,6 +2,7 @@
 // (private to platform/; main thread only).
 #pragma once
 
+#include "platform/menu_bar.h"
 #include "platform/messages.h"
 
 #include <functional>
@@ -20,6 +21,8 @@ public:
     bool enabled = true;
     // When set, gets the window's SDL events in place of the procedure's messages.
     std::function<void(Window*, const SDL_Event&)> rawEvents;
+    // The strip at the top of the window, above its client area.
+    detail::MenuBarViewPtr menuBar;
 };
 
 namespace detail {
@@ -35,8 +38,9 @@ std::intptr_t dispatch(Window* window, Message message, std::uintptr_t wParam, s
 // arrives (false; the quit message is posted again for the outer loop).
 bool runMessageLoopUntil(const std::function<bool()>& done);
 // Called on every turn of the loop; returns true while it wants to be
-// called again soon (it has frames to draw).
-void setLoopHook(std::function<bool()> hook);
+// called again soon (it has frames to draw). One hook per owner; a null hook
+// removes the owner's.
+void setLoopHook(const void* owner, std::function<bool()> hook);
 
 } // namespace detail
 

@@ -40,6 +40,8 @@ Window* createWindow(const WindowOptions& options)
     window->sdl = sdl;
     window->id = SDL_GetWindowID(sdl);
     window->procedure = options.procedure;
+    if (!options.fullscreen && !options.menuBar.empty())
+        window->menuBar = detail::attachMenuBar(window, options.menuBar);
     gLiveWindows[window->id] = window;
     detail::dispatch(window, Message::Create, 0, 0);
     return window;
@@ -50,6 +52,7 @@ void destroyWindow(Window* window)
     if (!window)
         return;
     gLiveWindows.erase(window->id);
+    window->menuBar.reset();
     SDL_DestroyWindow(window->sdl);
     delete window;
 }
@@ -57,6 +60,7 @@ void destroyWindow(Window* window)
 void getClientSize(const Window* window, int& width, int& height)
 {
     SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+    height -= detail::menuBarHeight(window->menuBar.get());
 }
 
 void setWindowIcon(Window* window, const Bitmap& icon)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/bitmap.h"
+#include "platform/menu.h"
 #include "platform/messages.h"
 
 #include <string>
@@ -19,13 +20,14 @@ struct WindowOptions {
     bool minimizable = true;
     int msaaSamples = 0; // multisample buffers for GL contexts of this window
     WindowProc procedure = nullptr; // gets Message::Create before createWindow returns
+    MenuBar menuBar;                // none when empty; never on a full-screen window
 };
 
 // Null when the window system refuses (no display, no matching visual).
 Window* createWindow(const WindowOptions& options);
 void destroyWindow(Window* window);
 
-// Size of the drawable area in pixels.
+// Size of the client area in pixels: the drawable area below the menu bar.
 void getClientSize(const Window* window, int& width, int& height);
 
 // The picture the window system shows for the window (title bar, task bar).
