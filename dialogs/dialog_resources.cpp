@@ -173,9 +173,3 @@ const platform::Bitmap& largeIconBitmap()
     static const platform::Bitmap bitmap = decode(kLargeIconJpeg, kLargeIconJpegSize);
     return bitmap;
 }
-
-const platform::Bitmap& smallIconBitmap()
-{
-    static const platform::Bitmap bitmap = decode(kSmallIconJpeg, kSmallIconJpegSize);
-    return bitmap;
-}

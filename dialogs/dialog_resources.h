@@ -1,5 +1,5 @@
 // The dialogs' templates and pictures: start-up dialog 129, About dialog 103,
-// particle-count dialog 159, banner bitmap 157, icons 109 and 156.
+// particle-count dialog 159, banner bitmap 157, icon 109.
 #pragma once
 
 #include "platform/dialog.h"
@@ -63,5 +63,5 @@ const platform::DialogTemplate& particleCountDialogTemplate();
 
 // Decoded once from the embedded pictures.
 const platform::Bitmap& bannerBitmap();    // 157
+// The program's icon; the window system scales it to the small size too.
 const platform::Bitmap& largeIconBitmap(); // 109
-const platform::Bitmap& smallIconBitmap(); // 156

@@ -40,8 +40,14 @@ Window* createWindow(const WindowOptions& options)
     window->sdl = sdl;
     window->id = SDL_GetWindowID(sdl);
     window->procedure = options.procedure;
-    if (!options.fullscreen && !options.menuBar.empty())
+    if (!options.fullscreen && !options.menuBar.empty()) {
+        // The menu bar goes on top of the asked-for client area.
         window->menuBar = detail::attachMenuBar(window, options.menuBar);
+        if (const int bar = detail::menuBarHeight(window->menuBar.get())) {
+            SDL_SetWindowSize(sdl, options.width, options.height + bar);
+            SDL_SetWindowPosition(sdl, position, position);
+        }
+    }
     gLiveWindows[window->id] = window;
     detail::dispatch(window, Message::Create, 0, 0);
     return window;
