@@ -88,6 +88,7 @@ public:
         }
         return -1;
     }
+    void signal(int number) const { kill(pid_, number); }
     std::string standardOutput() const { return readFile(dir_ / "out.txt"); }
     std::string standardError() const { return readFile(dir_ / "err.txt"); }
 
