@@ -16,6 +16,17 @@
 
 namespace {
 
+// The text after "<name>=" at position, up to the next space; empty when
+// there is none.
+std::string textAfter(const char* position, const char* name)
+{
+    const size_t length = std::strlen(name);
+    if (std::strncmp(position, name, length) != 0 || position[length] != '=')
+        return {};
+    const char* text = position + length + 1;
+    return std::string(text, std::strcspn(text, " "));
+}
+
 // Returns the number after "<name>=" at position, as "%d" would read it.
 std::optional<int> intAfter(const char* position, const char* name)
 {
@@ -61,6 +72,8 @@ std::optional<double> switchValue(const Switch& s, const char* at)
         return floatAfter(at, s.name);
     case SwitchEffect::NonZeroFlag:
         return intAfter(at, s.name).value_or(0) != 0 ? 1 : 0;
+    case SwitchEffect::Text:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -78,8 +91,13 @@ void parseCommandLine(StartupOptions& options, const char* commandLine)
             const char* at = std::strstr(commandLine, s.text);
             if (!at)
                 continue;
-            if (auto value = switchValue(s, at))
+            if (s.effect == SwitchEffect::Text) {
+                const std::string text = textAfter(at, s.name);
+                if (!text.empty())
+                    *textField(options, setting.field) = text.substr(0, setting.textCapacity);
+            } else if (auto value = switchValue(s, at)) {
                 storeNumber(options, setting.field, *value);
+            }
         }
     }
 }
@@ -94,7 +112,8 @@ std::string commandLineHelp()
             if (!s.text)
                 continue;
             const bool number = s.effect != SwitchEffect::Set;
-            const std::string usage = std::string(s.name) + (number ? (s.effect == SwitchEffect::Float ? "=X" : "=N") : "");
+            const char* value = s.effect == SwitchEffect::Float ? "=X" : s.effect == SwitchEffect::Text ? "=URL" : "=N";
+            const std::string usage = std::string(s.name) + (number ? value : "");
             std::snprintf(line, sizeof line, "  %-36s %s\n", usage.c_str(), s.help);
             text += line;
         }

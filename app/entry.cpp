@@ -17,6 +17,7 @@
 #include "dialogs/small_dialogs.h"
 #include "dialogs/startup_dialog.h"
 #include "physics/physx_startup.h"
+#include "results/results_dialog.h"
 #include "results/score_log.h"
 #include "engine/murvane.h"
 #include "monitor/temperature_log.h"
@@ -184,6 +185,11 @@ int runCascadium(const std::string& commandLine)
     deriveRunConfig(options, runConfig());
 
     demoDialogs().aboutDialog = [](platform::Window* owner) { showAboutDialog(owner); };
+    demoDialogs().resultsStep = [] {
+        const DemoWindowState& window = demoWindowState();
+        platform::Dialog* owner = startupDialog();
+        showResultsDialog(owner ? owner->window() : nullptr, ResultsRun { window.clientWidth, window.clientHeight });
+    };
     if (options.display_gui) {
         if (!runStartupDialog()) {
             shutDown();

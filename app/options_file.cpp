@@ -72,7 +72,7 @@ void readSetting(Reader& r, const Setting& setting, StartupOptions& o)
                                                         : ParticleType::Point;
         return;
     case FileValue::Text:
-        o.*std::get<std::string StartupOptions::*>(setting.field) = std::string(text).substr(0, kEmailCapacity);
+        *textField(o, setting.field) = std::string(text).substr(0, setting.textCapacity);
         return;
     }
 }
@@ -292,8 +292,10 @@ void appendSetting(std::string& out, const Setting& setting, const StartupOption
         return;
     }
     case FileValue::Text: {
-        const std::string& text = o.*std::get<std::string StartupOptions::*>(setting.field);
-        if (!text.empty())
+        // A file of defaults stays as it always was.
+        static const StartupOptions defaults;
+        const std::string& text = *textField(o, setting.field);
+        if (text != *textField(defaults, setting.field))
             appendFormat(out, format.c_str(), escapedAttribute(text).c_str());
         return;
     }

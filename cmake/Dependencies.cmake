@@ -21,5 +21,12 @@ find_package(EXPAT REQUIRED)
 # Dear ImGui's static library carries its SDL2 and OpenGL2 backends.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 
+# The score submission's client; the score server's HTTP, database and
+# password hashing.
+find_package(CURL REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)

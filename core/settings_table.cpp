@@ -59,7 +59,9 @@ const std::vector<Setting> kSettings = {
     {"display_information", &O::display_information, F::Flag, "%d",
      {{"/osi", "/osi", E::NonZeroFlag, 0, "0 hides the on-screen information (plain /osi too)"}}},
     {"display_latest_news", &O::display_latest_news, F::Flag, "%d"},
-    {"submit_score_user_email", &O::submit_score_user_email, F::Text, "%s"},
+    {"submit_score_user_email", &O::submit_score_user_email, F::Text, "%s", {}, kEmailCapacity},
+    {"score_server", &O::score_server, F::Text, "%s",
+     {{"/score_server=", "/score_server", E::Text, 0, "the score server's address (default http://127.0.0.1:8080)"}}, kServerAddressCapacity},
 
     // Not in the options file.
     {"contest_mode", &O::contest_mode, F::None, nullptr, {{"/contest_mode=", "/contest_mode", E::Integer, 0, "1 ends a run whose display mode changes"}}},
@@ -138,4 +140,16 @@ double loadNumber(const StartupOptions& options, const SettingField& field)
 bool isFloatField(const SettingField& field)
 {
     return std::holds_alternative<float StartupOptions::*>(field);
+}
+
+std::string* textField(StartupOptions& options, const SettingField& field)
+{
+    const auto* member = std::get_if<std::string StartupOptions::*>(&field);
+    return member ? &(options.**member) : nullptr;
+}
+
+const std::string* textField(const StartupOptions& options, const SettingField& field)
+{
+    const auto* member = std::get_if<std::string StartupOptions::*>(&field);
+    return member ? &(options.**member) : nullptr;
 }

@@ -25,7 +25,7 @@ enum class FileValue : std::uint8_t {
     Float,         // the text as a number
     RunModeWord,   // "BENCHMARK" or "STABILITY_TEST"
     ParticleWord,  // "SMILEY", "LAVA" or "POINT"
-    Text,          // written only when not empty
+    Text,          // written only when it differs from the default, cut at the row's textCapacity
 };
 
 // What a switch does once its text is found in the command line.
@@ -36,6 +36,7 @@ enum class SwitchEffect : std::uint8_t {
     IntegerAtLeastOne, // as Integer, with 0 stored as 1
     Float,         // "<name>=%f" at the match
     NonZeroFlag,   // 1 when "<name>=%d" at the match is not 0; 0 when it does not parse
+    Text,          // "<name>=" at the match, then the text up to the next space; kept when empty
 };
 
 struct Switch {
@@ -54,6 +55,7 @@ struct Setting {
     FileValue fileValue;
     const char* fileFormat;      // printf format of the value when written
     Switch switches[2];
+    std::size_t textCapacity;    // most characters of a text setting
 };
 
 const std::vector<Setting>& settingsTable();
@@ -63,3 +65,6 @@ const std::vector<Setting>& settingsTable();
 void storeNumber(StartupOptions& options, const SettingField& field, double value);
 double loadNumber(const StartupOptions& options, const SettingField& field);
 bool isFloatField(const SettingField& field);
+// The text of a text setting; null for the others.
+std::string* textField(StartupOptions& options, const SettingField& field);
+const std::string* textField(const StartupOptions& options, const SettingField& field);

@@ -19,8 +19,8 @@ void setDefaultOptions(StartupOptions& o, int logicalProcessors)
 {
     static const StartupOptions defaults;
     for (const Setting& setting : settingsTable()) {
-        if (const auto* text = std::get_if<std::string StartupOptions::*>(&setting.field))
-            o.*(*text) = defaults.*(*text);
+        if (std::string* text = textField(o, setting.field))
+            *text = *textField(defaults, setting.field);
         else
             storeNumber(o, setting.field, loadNumber(defaults, setting.field));
     }

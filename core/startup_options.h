@@ -7,6 +7,8 @@
 // window's keys flip while the render thread reads them are atomics.
 #pragma once
 
+#include "core/score_server.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -77,9 +79,11 @@ struct StartupOptions {
     flag8 display_latest_news = 0;
     flag8 n2o_physx_gpu_mem = 0;
     std::string submit_score_user_email; // at most kEmailCapacity characters
+    std::string score_server = kDefaultScoreServer; // at most kServerAddressCapacity characters
 };
 
 inline constexpr std::size_t kEmailCapacity = 127;
+inline constexpr std::size_t kServerAddressCapacity = 255;
 
 struct RunConfig {
     int width = 1280;

@@ -1,6 +1,7 @@
 // Web page addresses on the score server and the link opener.
 #include "dialogs/web_pages.h"
 
+#include "core/startup_options.h"
 #include "platform/open_url.h"
 
 namespace {
@@ -27,8 +28,7 @@ std::string authorAddress(const std::string& server)
 
 const std::string& scoreServerAddress()
 {
-    static const std::string server = kDefaultScoreServer;
-    return server;
+    return startupOptions().score_server;
 }
 
 void openWebPage(const std::string& address)

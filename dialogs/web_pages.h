@@ -3,11 +3,14 @@
 // its query.
 #pragma once
 
+#include "core/score_server.h"
+
 #include <string>
 
-inline constexpr const char* kDefaultScoreServer = "http://127.0.0.1:8080";
-
 // Redirect ids of the pages.
+inline constexpr int kPageScoreSite = 11;
+inline constexpr int kPageSignUp = 17;
+inline constexpr int kPageCompareScores = 305;
 inline constexpr int kPageDonate = 13;
 inline constexpr int kPageTwitter = 12;
 inline constexpr int kPageToolOne = 100;
@@ -24,7 +27,7 @@ std::string redirectAddress(const std::string& server, int id);
 // The author's page: server + "/author".
 std::string authorAddress(const std::string& server);
 
-// The score server's address the dialogs' links use.
+// The score server's address the dialogs' links use: the score_server setting.
 const std::string& scoreServerAddress();
 
 // Opens the address in the user's browser; an empty address does nothing.

@@ -298,7 +298,7 @@ std::string filterTyping(const Control& edit, const std::string& text)
 void typeText(Dialog& dialog, int id, const std::string& text)
 {
     Control* control = dialog.control(id);
-    if (!control || !control->enabled || control->kind != ControlKind::Edit)
+    if (!control || !control->enabled || control->kind != ControlKind::Edit || (control->style & kStyleReadOnly))
         return;
     dialog.setFocus(id);
     dialog.setText(id, filterTyping(*control, text));

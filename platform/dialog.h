@@ -44,6 +44,7 @@ inline constexpr unsigned kStyleCentre = 1u << 4;        // text centred
 inline constexpr unsigned kStyleRight = 1u << 5;         // text right-aligned
 inline constexpr unsigned kStyleNotify = 1u << 6;        // static: clicks send commands
 inline constexpr unsigned kStyleDisabled = 1u << 7;      // starts disabled
+inline constexpr unsigned kStyleReadOnly = 1u << 8;      // edit: shows its text, takes no typing
 
 inline constexpr int kNoControlId = -1;
 // Command ids every dialog knows.
@@ -87,7 +88,8 @@ enum class SystemCursor { Arrow, Hand };
 enum class DialogMessage {
     InitDialog,  // lParam: the value given to createDialog / runModalDialog
     Command,     // wParam: control id in the low word, notification in the high word; lParam: Control*
-    ColorStatic, // wParam: StaticColours* to fill; lParam: Control*. Nonzero result: handled
+    ColorStatic, // statics, group boxes and read-only edits. wParam: StaticColours* to fill;
+                 // lParam: Control*. Nonzero result: handled
     Close,       // the close box; default: command kIdCancel
     Destroy,
 };
@@ -102,6 +104,8 @@ enum class ControlMessage {
 
 struct StaticColours {
     std::uint32_t text = 0x000000; // 0xRRGGBB
+    bool filled = false;           // false: transparent
+    std::uint32_t background = 0;  // 0xRRGGBB, when filled
 };
 
 class Dialog;

@@ -155,11 +155,17 @@ float horizontalAlignment(const Control& control)
     return (control.style & kStyleRight) ? 1.0f : 0.0f;
 }
 
+StaticColours staticColours(Dialog& dialog, Control& control)
+{
+    StaticColours colours;
+    dialog.send(DialogMessage::ColorStatic, reinterpret_cast<std::uintptr_t>(&colours), reinterpret_cast<std::intptr_t>(&control));
+    return colours;
+}
+
 void drawStatic(DialogView& view, Control& control, const PixelRect& r)
 {
     Dialog& dialog = *view.dialog;
-    StaticColours colours;
-    dialog.send(DialogMessage::ColorStatic, reinterpret_cast<std::uintptr_t>(&colours), reinterpret_cast<std::intptr_t>(&control));
+    const StaticColours colours = staticColours(dialog, control);
     const ImU32 colour = control.enabled ? fromRgb(colours.text) : kGreyText;
     drawText(ImGui::GetWindowDrawList(), control, r, colour, horizontalAlignment(control), 0.0f);
     if (control.style & kStyleNotify) {
@@ -206,9 +212,27 @@ int digitsOnly(ImGuiInputTextCallbackData* data)
     return (data->EventChar >= '0' && data->EventChar <= '9') ? 0 : 1;
 }
 
+// A read-only edit: a sunken frame with its text, coloured as a static is.
+void drawReadOnlyEdit(DialogView& view, Control& control, const PixelRect& r)
+{
+    const StaticColours colours = staticColours(*view.dialog, control);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 a = topLeft(r);
+    const ImVec2 b(static_cast<float>(r.x + r.width), static_cast<float>(r.y + r.height));
+    if (colours.filled)
+        draw->AddRectFilled(a, b, fromRgb(colours.background));
+    draw->AddRect(a, b, kFrame);
+    const PixelRect inside { r.x + 2, r.y, r.width - 4, r.height };
+    drawText(draw, control, inside, control.enabled ? fromRgb(colours.text) : kGreyText, horizontalAlignment(control), 0.5f);
+}
+
 void drawEdit(DialogView& view, Control& control, const PixelRect& r)
 {
     Dialog& dialog = *view.dialog;
+    if (control.style & kStyleReadOnly) {
+        drawReadOnlyEdit(view, control, r);
+        return;
+    }
     char buffer[1024];
     std::snprintf(buffer, sizeof buffer, "%s", control.text.c_str());
     ImGuiInputTextFlags flags = 0;
@@ -261,8 +285,9 @@ void drawComboList(DialogView& view, Control& control, const PixelRect& r)
     ImGui::PopID();
 }
 
-void drawGroupBox(Control& control, const PixelRect& r)
+void drawGroupBox(DialogView& view, Control& control, const PixelRect& r)
 {
+    const StaticColours colours = staticColours(*view.dialog, control);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float half = ImGui::GetFontSize() * 0.5f;
     const ImVec2 a(static_cast<float>(r.x), static_cast<float>(r.y) + half);
@@ -270,8 +295,9 @@ void drawGroupBox(Control& control, const PixelRect& r)
     draw->AddRect(a, b, kFrame);
     const float width = ImGui::CalcTextSize(control.text.c_str()).x;
     const ImVec2 textAt(static_cast<float>(r.x) + 6.0f, static_cast<float>(r.y));
-    draw->AddRectFilled(ImVec2(textAt.x - 2.0f, textAt.y), ImVec2(textAt.x + width + 2.0f, textAt.y + ImGui::GetFontSize()), kDialogFace);
-    draw->AddText(textAt, control.enabled ? IM_COL32_BLACK : kGreyText, control.text.c_str());
+    draw->AddRectFilled(ImVec2(textAt.x - 2.0f, textAt.y), ImVec2(textAt.x + width + 2.0f, textAt.y + ImGui::GetFontSize()),
+                        colours.filled ? fromRgb(colours.background) : kDialogFace);
+    draw->AddText(textAt, control.enabled ? fromRgb(colours.text) : kGreyText, control.text.c_str());
 }
 
 void drawFocus(const Dialog& dialog, const Control& control, const PixelRect& r)
@@ -295,7 +321,7 @@ void drawControls(DialogView& view)
         case ControlKind::CheckBox: drawCheckBox(view, control, r); break;
         case ControlKind::Edit: drawEdit(view, control, r); break;
         case ControlKind::ComboList: drawComboList(view, control, r); break;
-        case ControlKind::GroupBox: drawGroupBox(control, r); break;
+        case ControlKind::GroupBox: drawGroupBox(view, control, r); break;
         case ControlKind::Bitmap:
             if (control.bitmap && !control.bitmap->rgba.empty()) {
                 ImGui::SetCursorPos(topLeft(r));

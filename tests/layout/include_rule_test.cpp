@@ -32,6 +32,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"results", {"dialogs", "render", "physics", "monitor", "core", "engine", "fluidsdk", "sysinfo", "platform"}},
     {"app", {"results", "dialogs", "render", "physics", "monitor", "core", "engine", "fluidsdk", "sysinfo", "platform"}},
     {"tools", {"engine", "platform"}},
+    {"server", {"results/score_record.h"}},
 };
 
 // Tests and benchmarks sit above everything and may include any folder.
