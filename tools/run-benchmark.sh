@@ -9,4 +9,5 @@ cmake --build build -j"$(nproc)" --target cascadium
 if [ -n "${DISPLAY:-}" ]; then
   exec ./build/bin/cascadium /nogui /run_mode=1 /log_score "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1920x1080x24" ./build/bin/cascadium /nogui /run_mode=1 /log_score "$@"
+# Nobody sees the virtual display to close the results dialog.
+exec xvfb-run -a -s "-screen 0 1920x1080x24" ./build/bin/cascadium /nogui /run_mode=1 /log_score /noscore "$@"

@@ -126,6 +126,20 @@ TEST_F(CommandLineTest, SwitchInsideLongerWordMatches)
     EXPECT_EQ(options.display_gui, 0);
 }
 
+TEST_F(CommandLineTest, ScoreServerSwitchTakesTheTextUpToTheNextSpace)
+{
+    EXPECT_EQ(options.score_server, "http://127.0.0.1:8080");
+    parseCommandLine(options, "/nogui /score_server=https://scores.example.org:8443/lab /noscore");
+    EXPECT_EQ(options.score_server, "https://scores.example.org:8443/lab");
+    EXPECT_EQ(options.display_score, 0);
+    parseCommandLine(options, "/score_server= /nogui");
+    EXPECT_EQ(options.score_server, "https://scores.example.org:8443/lab") << "an empty address is no address";
+    parseCommandLine(options, "/score_server");
+    EXPECT_EQ(options.score_server, "https://scores.example.org:8443/lab");
+    parseCommandLine(options, ("/score_server=http://" + std::string(400, 'h')).c_str());
+    EXPECT_EQ(options.score_server.size(), kServerAddressCapacity);
+}
+
 TEST_F(CommandLineTest, FloatSwitches)
 {
     parseCommandLine(options, "/physx_fluid_emitter_size=1");
@@ -155,7 +169,9 @@ TEST(CommandLineHelp, EverySwitchItListsTakesEffect)
             const double before = loadNumber(options, setting.field);
             const std::string given = s.effect == SwitchEffect::Set ? s.text : std::string(s.name) + "=37";
             parseCommandLine(options, given.c_str());
-            if (s.effect == SwitchEffect::Set)
+            if (s.effect == SwitchEffect::Text)
+                EXPECT_EQ(*textField(options, setting.field), "37") << given;
+            else if (s.effect == SwitchEffect::Set)
                 EXPECT_EQ(loadNumber(options, setting.field), s.value) << given;
             else if (s.effect == SwitchEffect::NonZeroFlag)
                 EXPECT_EQ(loadNumber(options, setting.field), 1) << given;
@@ -163,5 +179,5 @@ TEST(CommandLineHelp, EverySwitchItListsTakesEffect)
                 EXPECT_EQ(loadNumber(options, setting.field), 37) << given << " (was " << before << ")";
         }
     }
-    EXPECT_EQ(listed, 31);
+    EXPECT_EQ(listed, 32);
 }

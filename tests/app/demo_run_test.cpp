@@ -106,7 +106,7 @@ int numberAfter(const std::string& text, const std::string& label)
 TEST_F(DemoRun, FinishedBenchmarkLogsItsTotalsAndScores)
 {
     const fs::path program = programWithShortLivedParticles(dir);
-    ProgramRun run(dir, "/nogui /run_mode=1 /max_time=2000 /log_score /disable_scene_rendering /width=320 /height=240", program);
+    ProgramRun run(dir, "/nogui /run_mode=1 /max_time=2000 /log_score /noscore /disable_scene_rendering /width=320 /height=240", program);
     ASSERT_EQ(run.exitStatus(120), 0) << run.standardError();
 
     const std::string log = readFile(dir / "Cascadium_log.txt");

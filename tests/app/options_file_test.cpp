@@ -228,6 +228,27 @@ TEST_F(OptionsFileTest, WellFormedDocumentsAreRead)
     }
 }
 
+// The score server's address is written only when it is not the default,
+// after every other key, so a file of defaults keeps its bytes.
+TEST_F(OptionsFileTest, ScoreServerIsWrittenOnlyWhenChanged)
+{
+    EXPECT_EQ(formatOptionsFile(options).find("score_server"), std::string::npos);
+    options.submit_score_user_email = "me@example.org";
+    options.score_server = "https://scores.example.org/lab?a=1&b=\"2\"";
+    ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
+    EXPECT_NE(readText().find("\t\tsubmit_score_user_email=\"me@example.org\"\r\n"
+                              "\t\tscore_server=\"https://scores.example.org/lab?a=1&amp;b=&quot;2&quot;\"\r\n\t/>"),
+              std::string::npos)
+        << readText();
+    StartupOptions back;
+    setDefaultOptions(back, 2);
+    ASSERT_TRUE(readOptionsFile(back, file().c_str()));
+    EXPECT_EQ(back.score_server, options.score_server);
+
+    readElement("score_server=\"http://" + std::string(300, 'x') + "\"");
+    EXPECT_EQ(options.score_server.size(), kServerAddressCapacity);
+}
+
 TEST_F(OptionsFileTest, LongEmailIsCut)
 {
     readElement("submit_score_user_email=\"" + std::string(300, 'x') + "\"");
