@@ -2,17 +2,42 @@
 // rising temperature from a fixture hwmon tree under a test's own
 // shared-memory name: the overlay shows the sensor line (F9's screenshot has
 // its colour where the line goes), and without the publisher it does not.
-#include "monitor/program_process.h"
+#include "command_output.h"
+#include "monitor/program_screenshot.h"
 #include "monitor/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+pid_t spawn(const std::string& command, const fs::path& dir)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
 
 // Pixels of the sensor line's colour (0.9, 0.9, 0.4) in the band where the
 // seventh overlay line of a stability run sits.
@@ -45,7 +70,7 @@ Murvane_nsp::mvImage screenshotOfRun(bool withPublisher)
     const pid_t publisher = withPublisher ? spawn(std::string(CASCADIUM_BIN_DIR "/cascadium-sensors --sysfs-root sys --name ") + shm, dir.path()) : 0;
     const pid_t program = spawn("env CASCADIUM_GPUZ_NAME=" + shm + " " CASCADIUM_BIN_DIR "/cascadium /nogui /run_mode=2 /width=800 /height=600 >out.txt 2>err.txt",
                                 dir.path());
-    const std::string window = visibleWindowOf(program);
+    const std::string window = commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(program) + " | head -1");
     for (int second = 1; second <= 5; ++second) {
         std::this_thread::sleep_for(1s);
         dir.write(h + "temp1_input", std::to_string(50000 + 3000 * second) + "\n");

@@ -4,7 +4,8 @@
 // temperature graph's rising curve and T hides it; a benchmark with
 // /log_temperature leaves a gpu-temperature.xml that an XML parser accepts,
 // whether the benchmark finishes or signals end it.
-#include "monitor/program_process.h"
+#include "app/program_run.h"
+#include "monitor/program_screenshot.h"
 #include "monitor/scratch_dir.h"
 #include "monitor/temperature_xml.h"
 
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+using program_run::ProgramRun;
 
 const std::string kCardTemperature = "sys/bus/pci/devices/0000:03:00.0/hwmon/hwmon0/temp1_input";
 
@@ -38,12 +41,23 @@ void writeAmdgpuCard(const ScratchDir& dir, int milliCelsius)
     fs::create_directory_symlink(dir.path() / device, dir.path() / "sys/class/drm/card0/device");
 }
 
-// The program's start with the stand-in GPUs, its output kept in dir.
-std::string programCommand(const ScratchDir& dir, const std::string& program, const std::string& arguments)
-{
-    return "env CASCADIUM_SYSFS_ROOT=" + (dir.path() / "sys").string() + " CASCADIUM_NVML_LIBRARY=" FAKE_NVML_PATH " " + program + " " +
-           arguments + " >out.txt 2>err.txt";
-}
+// The programs a test starts see the stand-in GPUs: the NVML library's and
+// the cards of dir's sysfs tree.
+class StandInGpus {
+public:
+    explicit StandInGpus(const ScratchDir& dir)
+    {
+        setenv("CASCADIUM_SYSFS_ROOT", (dir.path() / "sys").c_str(), 1);
+        setenv("CASCADIUM_NVML_LIBRARY", FAKE_NVML_PATH, 1);
+    }
+    ~StandInGpus()
+    {
+        unsetenv("CASCADIUM_SYSFS_ROOT");
+        unsetenv("CASCADIUM_NVML_LIBRARY");
+    }
+    StandInGpus(const StandInGpus&) = delete;
+    StandInGpus& operator=(const StandInGpus&) = delete;
+};
 
 // Where the graph of GPU gpu lies in a width x height window, in window
 // pixels from the top left: 250 pixels from the left edge to 240 from the
@@ -85,22 +99,20 @@ TEST(TemperatureGraphProgram, ARisingTemperatureDrawsTheCurveAndTHidesIt)
     writeAmdgpuCard(dir, 50000);
     fs::create_directory_symlink(fs::path(CASCADIUM_BIN_DIR) / "data", dir.path() / "data");
     // The NVIDIA GPU comes first; the AMD card's graph is the second one.
-    const pid_t program = spawn(programCommand(dir, CASCADIUM_BIN_DIR "/cascadium",
-                                               "/nogui /run_mode=2 /disable_scene_rendering /width=1280 /height=1024"),
-                                dir.path());
-    const std::string window = visibleWindowOf(program);
-    ASSERT_FALSE(window.empty()) << dir.read("err.txt");
+    const StandInGpus gpus(dir);
+    ProgramRun run(dir.path(), "/nogui /run_mode=2 /disable_scene_rendering /width=1280 /height=1024");
+    const std::string window = run.window();
+    ASSERT_FALSE(window.empty()) << run.standardError();
     for (int second = 1; second <= 8; ++second) {
         std::this_thread::sleep_for(1s);
         dir.write(kCardTemperature, std::to_string(50000 + 4000 * second) + "\n");
     }
     const Murvane_nsp::mvImage shown = screenshotOf(window, dir.path(), 0);
-    EXPECT_TRUE(pressKeys(window, "t"));
+    run.pressKeys("t");
     std::this_thread::sleep_for(1s); // a frame drawn after the key
     const Murvane_nsp::mvImage hidden = screenshotOf(window, dir.path(), 1);
-    EXPECT_TRUE(pressKeys(window, "Escape"));
-    EXPECT_EQ(exitStatusWithin(program, 30s), 0) << dir.read("err.txt");
-    stop(program);
+    run.pressKeys("Escape");
+    EXPECT_EQ(run.exitStatus(), 0) << run.standardError();
 
     ASSERT_EQ(shown.width, 1280);
     ASSERT_EQ(hidden.width, 1280);
@@ -141,15 +153,12 @@ TEST(TemperatureLogProgram, ABenchmarkLogsTwoSamplesPerGpuInAWellFormedFile)
 {
     const ScratchDir dir;
     writeAmdgpuCard(dir, 47000);
-    const std::string program = programWithShortLivedParticles(dir);
-    const pid_t run = spawn(programCommand(dir, program,
-                                           "/nogui /run_mode=1 /max_time=2000 /log_temperature /disable_scene_rendering /width=320 /height=240"),
-                            dir.path());
-    ASSERT_TRUE(startSamplesWritten(dir)) << dir.read("err.txt");
+    const StandInGpus gpus(dir);
+    ProgramRun run(dir.path(), "/nogui /run_mode=1 /max_time=2000 /log_temperature /disable_scene_rendering /width=320 /height=240",
+                   programWithShortLivedParticles(dir));
+    ASSERT_TRUE(startSamplesWritten(dir)) << run.standardError();
     dir.write(kCardTemperature, "69000\n");
-    const int status = exitStatusWithin(run, 120s);
-    stop(run);
-    ASSERT_EQ(status, 0) << dir.read("err.txt");
+    ASSERT_EQ(run.exitStatus(120), 0) << run.standardError();
 
     const std::string log = dir.read("gpu-temperature.xml");
     std::map<std::string, int> perGpu;
@@ -178,19 +187,16 @@ TEST(TemperatureLogProgram, ABenchmarkEndedBySignalsLeavesAWellFormedFile)
         const ScratchDir dir;
         writeAmdgpuCard(dir, 47000);
         fs::create_directory_symlink(CASCADIUM_BIN_DIR "/data", dir.path() / "data");
-        const pid_t run = spawn(programCommand(dir, CASCADIUM_BIN_DIR "/cascadium",
-                                               "/nogui /run_mode=1 /max_time=60000 /log_temperature /width=320 /height=240"),
-                                dir.path());
-        ASSERT_TRUE(startSamplesWritten(dir)) << c.name << "\n" << dir.read("err.txt");
+        const StandInGpus gpus(dir);
+        ProgramRun run(dir.path(), "/nogui /run_mode=1 /max_time=60000 /log_temperature /width=320 /height=240");
+        ASSERT_TRUE(startSamplesWritten(dir)) << c.name << "\n" << run.standardError();
         for (const int signal : c.signals) {
-            kill(run, signal);
+            run.signal(signal);
             // Apart, so the second is not merged into the pending first one
             // and arrives while the run is ending.
             std::this_thread::sleep_for(50ms);
         }
-        const int status = exitStatusWithin(run, 30s);
-        stop(run);
-        EXPECT_EQ(status, 128 + c.signals.back()) << c.name << "\n" << dir.read("err.txt");
+        EXPECT_EQ(run.exitStatus(), 128 + c.signals.back()) << c.name << "\n" << run.standardError();
 
         const std::string log = dir.read("gpu-temperature.xml");
         std::map<std::string, int> perGpu;
