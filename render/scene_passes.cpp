@@ -12,6 +12,8 @@
 #include "engine/types.h"
 #include "app/startup_options.h"
 #include "render/demo.h"
+#include "render/hud_quads.h"
+#include "render/post_processing.h"
 #include "render/scene_setup.h"
 
 using namespace Murvane_nsp;
@@ -53,6 +55,9 @@ void drawScene(Demo& d, float seconds)
         scene.mainCamera->applyToRenderer();
     }
     scene.scene->setActiveCamera(scene.mainCamera);
+    // With post-processing the whole scene is drawn off-screen first.
+    if (scene.postFx.sceneTarget)
+        scene.postFx.sceneTarget->activate();
     clearFrame(renderer);
 
     PassRecord record;
@@ -77,6 +82,8 @@ void drawScene(Demo& d, float seconds)
         drawLavaOrPointParticles(d.particles, *d.physics, static_cast<ParticleType>(particleType), d.pointSpritesSupported);
     }
     renderer->unbindGpuShader();
+    runPostProcessing(scene.postFx, d.sceneTime);
+    drawBackground(d.hud, seconds, d.sceneTime);
 }
 
 void ambientPass(SceneResources& scene, const PassRecord& record, float seconds)
@@ -148,6 +155,8 @@ void shadowPass(SceneResources& scene, const PassRecord& record, float seconds)
     renderer->enableState(MV_STATE_NORMALIZE);
     renderer->setViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
     record.shadowTarget->deactivate();
+    if (scene.postFx.sceneTarget)
+        scene.postFx.sceneTarget->activate();
 }
 
 void litPass(SceneResources& scene, const PassRecord& record, float seconds)
