@@ -111,14 +111,15 @@ Picture engineLogo()
     Picture p(512, 256);
     // A wave crest over the engine's name.
     for (int x = 40; x < 472; ++x) {
-        const float crest = 90.0f - 38.0f * std::sin((x - 40) / 432.0f * 3.14159f) * (0.8f + 0.2f * std::sin(x * 0.09f));
-        for (int y = static_cast<int>(crest); y < 120; ++y) {
-            const float fade = 1.0f - (y - crest) / (120.0f - crest + 1.0f);
+        const float crest = 80.0f - 45.0f * std::sin((x - 40) / 432.0f * 3.14159f) * (0.8f + 0.2f * std::sin(x * 0.09f));
+        for (int y = static_cast<int>(crest); y < 95; ++y) {
+            const float fade = 1.0f - (y - crest) / (95.0f - crest + 1.0f);
             p.add(x, y, 0.05f * fade, 0.7f * fade, 0.25f * fade);
         }
     }
-    p.text("SPH FLUID", 256, 140, 7, 0.3f, 1.0f, 0.4f);
-    p.text("ENGINE", 256, 200, 5, 0.2f, 0.8f, 0.3f);
+    // The quad reaches a little below the window: the text keeps clear of the bottom rows.
+    p.text("SPH FLUID", 256, 105, 7, 0.3f, 1.0f, 0.4f);
+    p.text("ENGINE", 256, 168, 5, 0.2f, 0.8f, 0.3f);
     return p;
 }
 
