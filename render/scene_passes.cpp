@@ -38,6 +38,19 @@ void applyCameraFully(mvCamera* camera)
 
 } // namespace
 
+PassRecord makePassRecord(Demo& d)
+{
+    const SceneResources& scene = d.scene;
+    PassRecord record;
+    record.camera = scene.mainCamera;
+    record.shadowTarget = scene.shadowTarget;
+    record.shadowTexture = scene.shadowTarget ? scene.shadowTarget->getTarget(0) : nullptr;
+    record.shadowCamera = scene.shadowCamera;
+    if (d.particlesVisible && startupOptions().particle_type == kParticleSmiley)
+        record.drawParticles = [&d](ParticlePass pass) { drawSmileyParticles(d.particles, *d.physics, pass); };
+    return record;
+}
+
 void drawScene(Demo& d, float seconds)
 {
     mvRenderer* renderer = mvRenderer::getInstance();
@@ -60,15 +73,9 @@ void drawScene(Demo& d, float seconds)
         scene.postFx.sceneTarget->activate();
     clearFrame(renderer);
 
-    PassRecord record;
-    record.camera = scene.mainCamera;
-    record.shadowTarget = scene.shadowTarget;
-    record.shadowTexture = scene.shadowTarget ? scene.shadowTarget->getTarget(0) : nullptr;
-    record.shadowCamera = scene.shadowCamera;
+    PassRecord record = makePassRecord(d);
     const int particleType = startupOptions().particle_type;
     const bool particlesVisible = d.particlesVisible;
-    if (particlesVisible && particleType == kParticleSmiley)
-        record.drawParticles = [&d](ParticlePass pass) { drawSmileyParticles(d.particles, *d.physics, pass); };
     ambientPass(scene, record, seconds);
     for (mvLight* light : scene.lightList) {
         record.light = light;
