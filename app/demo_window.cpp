@@ -1,11 +1,11 @@
 // startDemo, stopDemo, closeDemo and the demo window's procedure.
 #include "app/demo_window.h"
 
-#include "app/message_boxes.h"
-#include "app/process_state.h"
+#include "core/message_boxes.h"
+#include "core/process_state.h"
 #include "app/render_thread.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/trace_mgr.h"
 #include "platform/auto_reset_event.h"
 #include "platform/cursor.h"
@@ -15,14 +15,23 @@
 #include "render/camera_navigation.h"
 #include "render/demo.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using platform::Message;
 
 namespace {
 
-constexpr unsigned kRenderThreadWaitMs = 5000;
+constexpr unsigned kRenderThreadWaitMs = 60000;
+
+// Wakes sleepUnlessQuit when a quit is requested.
+std::mutex gQuitMutex;
+std::condition_variable gQuitRequested;
 
 struct RenderThread {
     std::thread thread;
@@ -55,7 +64,7 @@ platform::Window* createDemoWindow(const RunConfig& config, bool fullscreen)
     options.height = config.height;
     options.centered = true;
     options.fullscreen = fullscreen;
-    options.minimizable = config.runMode != 1;
+    options.minimizable = config.runMode != RunMode::Benchmark;
     options.msaaSamples = config.msaaSamples;
     options.procedure = demoWindowProc;
     return platform::createWindow(options);
@@ -117,14 +126,14 @@ std::intptr_t onKeyDown(platform::Window* window, std::uintptr_t key, std::intpt
         closeDemo(window);
     } else if (key == 'I') {
         toggle(options.display_information);
-    } else if (runConfig().runMode == 1) {
+    } else if (runConfig().runMode == RunMode::Benchmark) {
         return 1;
     } else {
         switch (key) {
         case platform::kKeyF1: toggle(d.helpShown); break;
-        case platform::kKeyF1 + 1: options.particle_type = 2; break;
-        case platform::kKeyF1 + 2: options.particle_type = 1; break;
-        case platform::kKeyF1 + 3: options.particle_type = 0; break;
+        case platform::kKeyF1 + 1: options.particle_type = ParticleType::Smiley; break;
+        case platform::kKeyF1 + 2: options.particle_type = ParticleType::Lava; break;
+        case platform::kKeyF1 + 3: options.particle_type = ParticleType::Point; break;
         case platform::kKeyF1 + 8: d.screenshotRequested = true; break;
         case platform::kKeySpace: toggle(d.particlesVisible); break;
         case 'P': toggle(physicsStatus().physxPaused); break;
@@ -190,6 +199,7 @@ bool startDemo()
         state.startDisplayHeight = mode.height;
     }
 
+    state.startFailed = false;
     gRenderThread.ended = std::make_shared<platform::AutoResetEvent>();
     gRenderThread.thread = std::thread([ended = gRenderThread.ended] {
         renderThreadMain();
@@ -198,19 +208,39 @@ bool startDemo()
     return true;
 }
 
+void requestQuit()
+{
+    {
+        std::lock_guard lock(gQuitMutex);
+        demoWindowState().quitRequested = true;
+    }
+    gQuitRequested.notify_all();
+}
+
+bool sleepUnlessQuit(unsigned milliseconds)
+{
+    std::unique_lock lock(gQuitMutex);
+    return gQuitRequested.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                   [] { return demoWindowState().quitRequested.load(); });
+}
+
 void stopDemo()
 {
     DemoWindowState& state = demoWindowState();
-    state.quitRequested = true;
+    requestQuit();
 
     if (gRenderThread.thread.joinable()) {
-        if (gRenderThread.ended->waitFor(kRenderThreadWaitMs)) {
-            gRenderThread.thread.join();
-        } else {
-            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "The render thread did not end within %u ms; it is left running.",
+        if (!gRenderThread.ended->waitFor(kRenderThreadWaitMs)) {
+            // The engine and the demo object are still in use by the thread:
+            // nothing may be torn down under it, so the process ends here.
+            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(1, "The render thread did not end within %u ms after the quit request; exiting.",
                                                              kRenderThreadWaitMs);
-            gRenderThread.thread.detach();
+            std::fprintf(stderr, "Cascadium: the run did not end within %u s after it was asked to; exiting without teardown.\n",
+                         kRenderThreadWaitMs / 1000);
+            std::fflush(nullptr);
+            std::_Exit(kExitRunStuck);
         }
+        gRenderThread.thread.join();
         gRenderThread.ended.reset();
     }
 
@@ -242,14 +272,15 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
             demoDialogs().setStartButtonEnabled(false);
         return 0;
     case Message::Size:
-        if (runStats().renderLoopActive && wParam == platform::kSizeMinimized && runConfig().runMode == 1) {
+        if (runStats().renderLoopActive && wParam == platform::kSizeMinimized && runConfig().runMode == RunMode::Benchmark) {
             closeDemo(window);
             return 0;
         }
         break;
+    // closeDemo destroys the window: nothing may reach it afterwards.
     case Message::Close:
         closeDemo(window);
-        break;
+        return 0;
     case Message::EraseBackground:
         if (demoWindowState().demoReady)
             return 1;
@@ -260,18 +291,20 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
         if (wParam != platform::kKeyEscape)
             return 1;
         closeDemo(window);
-        break;
+        return 0;
     case Message::Command:
         if (wParam == kCommandAbout && demoDialogs().aboutDialog)
             demoDialogs().aboutDialog(window);
-        else if (wParam == kCommandExit)
+        else if (wParam == kCommandExit) {
             closeDemo(window);
+            return 0;
+        }
         break;
     case Message::MouseMove:
     case Message::LeftButtonDown:
     case Message::LeftButtonUp:
     case Message::MouseWheel:
-        if (runConfig().runMode != 1)
+        if (runConfig().runMode != RunMode::Benchmark)
             postNavigationMessage(demo(), message, wParam, lParam);
         return 1;
     case Message::RightButtonDown:

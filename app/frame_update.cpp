@@ -3,11 +3,12 @@
 // presentation, and the hand-over of the newest particle data.
 #include "app/frame_update.h"
 
-#include "app/gpu_monitoring.h"
+#include "app/demo_window.h"
 #include "app/overlay.h"
-#include "app/process_state.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "monitor/gpu_monitoring.h"
+#include "core/process_state.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -21,8 +22,6 @@
 #include "render/scene_passes.h"
 #include "render/screenshot.h"
 
-#include <chrono>
-#include <thread>
 
 using Murvane_nsp::Murvane;
 using Murvane_nsp::mvRenderer;
@@ -85,7 +84,7 @@ void renderFrame(float seconds)
 
     beginPhysicsFrame(*d.physics, options);
     if (options.sceneRendering)
-        updateCamera(d, runConfig().runMode == 1, seconds);
+        updateCamera(d, runConfig().runMode == RunMode::Benchmark, seconds);
     if (d.scene.scene)
         d.scene.scene->update(seconds);
     takeRendererName();
@@ -95,7 +94,7 @@ void renderFrame(float seconds)
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->disableState(Murvane_nsp::MV_STATE_DEPTH_TEST);
     const RunConfig& config = runConfig();
-    if (config.runMode == 1 && stats.benchmarkStarted)
+    if (config.runMode == RunMode::Benchmark && stats.benchmarkStarted)
         advanceAndDrawProgressBar(d.hud, seconds, config.durationMs);
     drawLogos(d.hud, seconds);
     oneSecondReadings(d, seconds, options, stats);
@@ -111,7 +110,7 @@ void renderFrame(float seconds)
     Murvane::getInstance()->displayCurrentRenderWindow();
 
     if (options.render_slowdown_delay > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(options.render_slowdown_delay));
+        sleepUnlessQuit(static_cast<unsigned>(options.render_slowdown_delay));
     if (screenshot)
         takeScreenshot(d);
     if (d.statsDumpRequested.exchange(false))

@@ -8,8 +8,8 @@
 #include "app/frame_update.h"
 #include "app/millisecond_timer.h"
 #include "app/run_loop.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
@@ -89,6 +89,7 @@ void renderThreadMain()
         setTitle("Pelkora %s | Init in progress...");
 
     if (!initDemo(state.window, state.clientWidth, state.clientHeight)) {
+        state.startFailed = true;
         if (runConfig().fullscreen) {
             platform::showCursor(true);
             restoreDisplayMode();

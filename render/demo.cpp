@@ -2,10 +2,10 @@
 // and released in the reverse one; each step is one function.
 #include "render/demo.h"
 
-#include "app/message_boxes.h"
-#include "app/process_state.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/message_boxes.h"
+#include "core/process_state.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/render_window.h"
 #include "engine/renderer.h"
@@ -145,7 +145,7 @@ bool initDemo(platform::Window* window, int width, int height)
     d.firstFrame = true;
     if (options.add_post_fx && !createPostProcessing(d.scene.postFx, d.width, d.height))
         return false;
-    if (runConfig().runMode == 1)
+    if (runConfig().runMode == RunMode::Benchmark)
         createProgressBar(d.hud, d.scene.scene);
     createOverlayFont(d.scene);
     renderer->disableState(Murvane_nsp::MV_STATE_DITHER);

@@ -1,7 +1,7 @@
 // The bloom post-process: its targets, shaders and per-frame chain.
 #include "render/post_processing.h"
 
-#include "app/message_boxes.h"
+#include "core/message_boxes.h"
 #include "engine/gpu_shader.h"
 #include "engine/render_target.h"
 #include "engine/renderer.h"

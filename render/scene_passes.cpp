@@ -10,7 +10,7 @@
 #include "engine/scene.h"
 #include "engine/texture.h"
 #include "engine/types.h"
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "render/demo.h"
 #include "render/hud_quads.h"
 #include "render/post_processing.h"
@@ -46,7 +46,7 @@ PassRecord makePassRecord(Demo& d)
     record.shadowTarget = scene.shadowTarget;
     record.shadowTexture = scene.shadowTarget ? scene.shadowTarget->getTarget(0) : nullptr;
     record.shadowCamera = scene.shadowCamera;
-    if (d.particlesVisible && startupOptions().particle_type == kParticleSmiley)
+    if (d.particlesVisible && startupOptions().particle_type == ParticleType::Smiley)
         record.drawParticles = [&d](ParticlePass pass) { drawSmileyParticles(d.particles, *d.physics, pass); };
     return record;
 }
@@ -74,7 +74,7 @@ void drawScene(Demo& d, float seconds)
     clearFrame(renderer);
 
     PassRecord record = makePassRecord(d);
-    const int particleType = startupOptions().particle_type;
+    const ParticleType particleType = startupOptions().particle_type;
     const bool particlesVisible = d.particlesVisible;
     ambientPass(scene, record, seconds);
     for (mvLight* light : scene.lightList) {
@@ -84,9 +84,9 @@ void drawScene(Demo& d, float seconds)
         shadowPass(scene, record, seconds);
         litPass(scene, record, seconds);
     }
-    if (particlesVisible && particleType != kParticleSmiley) {
+    if (particlesVisible && particleType != ParticleType::Smiley) {
         applyCameraFully(scene.mainCamera);
-        drawLavaOrPointParticles(d.particles, *d.physics, static_cast<ParticleType>(particleType), d.pointSpritesSupported);
+        drawLavaOrPointParticles(d.particles, *d.physics, particleType, d.pointSpritesSupported);
     }
     renderer->unbindGpuShader();
     runPostProcessing(scene.postFx, d.sceneTime);

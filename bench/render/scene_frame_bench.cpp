@@ -13,8 +13,8 @@
 #include "app/frame_update.h"
 #include "app/hardware_summary.h"
 #include "app/overlay.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/light.h"
 #include "engine/murvane.h"
 #include "engine/node.h"
@@ -92,13 +92,13 @@ std::vector<std::pair<std::string, double>> timeParts(Demo& d, int repeats)
 }
 
 // Frame milliseconds of one configuration; -1 when the demo cannot start.
-double runConfiguration(const Configuration& configuration, int width, int height, double seconds, int look, bool timePartsAlone)
+double runConfiguration(const Configuration& configuration, int width, int height, double seconds, ParticleType look, bool timePartsAlone)
 {
     StartupOptions& options = startupOptions();
     setDefaultOptions(options, platform::logicalProcessorCount());
     options.width = width;
     options.height = height;
-    options.run_mode = 1;
+    options.run_mode = RunMode::Benchmark;
     options.fullscreen = 0;
     options.particle_type = look;
     options.add_post_fx = configuration.postFx;
@@ -166,7 +166,9 @@ int main(int argc, char** argv)
     const double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;
     const char* lookName = argc > 4 ? argv[4] : "SMILEY";
     const std::string wanted = argc > 5 ? argv[5] : "plain,postfx,load,both";
-    const int look = std::strcmp(lookName, "SMILEY") == 0 ? 2 : std::strcmp(lookName, "LAVA") == 0 ? 1 : 0;
+    const ParticleType look = std::strcmp(lookName, "SMILEY") == 0 ? ParticleType::Smiley
+                              : std::strcmp(lookName, "LAVA") == 0 ? ParticleType::Lava
+                                                                   : ParticleType::Point;
 
     StartupOptions& options = startupOptions();
     setDefaultOptions(options, platform::logicalProcessorCount());

@@ -2,6 +2,7 @@
 // and bad files.
 #include "app/options_file.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,8 +115,8 @@ TEST_F(OptionsFileTest, DefaultsAreWrittenByteForByte)
 
 TEST_F(OptionsFileTest, WrittenValuesFollowTheirFormats)
 {
-    options.run_mode = 1;
-    options.particle_type = 1;
+    options.run_mode = RunMode::Benchmark;
+    options.particle_type = ParticleType::Lava;
     options.log_score = 7;
     options.xtreme_burning = 3;
     options.submit_score_user_email = "me@example.org";
@@ -126,7 +127,7 @@ TEST_F(OptionsFileTest, WrittenValuesFollowTheirFormats)
     EXPECT_NE(text.find("\t\txtreme_burning=\"3\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\t\tdisplay_latest_news=\"0\"\r\n\t\tsubmit_score_user_email=\"me@example.org\"\r\n\t/>"),
               std::string::npos);
-    options.particle_type = 9;
+    options.particle_type = static_cast<ParticleType>(9);
     EXPECT_NE(formatOptionsFile(options).find("particle_type=\"POINT\""), std::string::npos);
 }
 
@@ -135,12 +136,12 @@ TEST_F(OptionsFileTest, RoundTripKeepsSettingsUpToWrittenPrecision)
     options.width = 1920;
     options.height = 1080;
     options.fullscreen = 1;
-    options.run_mode = 1;
+    options.run_mode = RunMode::Benchmark;
     options.max_frames = -1;
     options.particles_lifetime = 7.5f;
     options.physx_fluid_velocity = 12.345f;
     options.light_pos_z = -2.25f;
-    options.particle_type = 0;
+    options.particle_type = ParticleType::Point;
     options.display_information = 0;
     options.submit_score_user_email = "a@b.c";
     ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
@@ -168,8 +169,8 @@ TEST_F(OptionsFileTest, Conversions)
     EXPECT_EQ(options.use_gpuz, 0);
     EXPECT_EQ(options.max_frames, -1);
     EXPECT_FLOAT_EQ(options.particles_lifetime, 7.0f);
-    EXPECT_EQ(options.run_mode, 2) << "case-sensitive: anything but BENCHMARK is a stability test";
-    EXPECT_EQ(options.particle_type.load(), 1);
+    EXPECT_EQ(options.run_mode, RunMode::StabilityTest) << "case-sensitive: anything but BENCHMARK is a stability test";
+    EXPECT_EQ(options.particle_type.load(), ParticleType::Lava);
     EXPECT_FLOAT_EQ(options.physx_fluid_velocity, 42.5f);
     EXPECT_EQ(options.num_fluid_emitters, 0) << "only the command line raises 0 to 1";
     EXPECT_EQ(options.height, 600) << "absent keys keep their value";
@@ -182,6 +183,49 @@ TEST_F(OptionsFileTest, LaterElementOverridesEarlierOne)
     ASSERT_TRUE(readOptionsFile(options, file().c_str()));
     EXPECT_EQ(options.width, 300);
     EXPECT_EQ(options.height, 200);
+}
+
+TEST_F(OptionsFileTest, IntegersAreReadAsNumbersThenTruncated)
+{
+    readElement("width=\"1e3\" height=\"-7.9\" max_time=\"1e12\" msaa=\"four\" num_total_particles=\"-1e12\" log_score=\"1.0\"");
+    EXPECT_EQ(options.width, 1000);
+    EXPECT_EQ(options.height, -7);
+    EXPECT_EQ(options.max_time, INT_MAX);
+    EXPECT_EQ(options.msaa, 0);
+    EXPECT_EQ(options.num_total_particles, INT_MIN);
+    EXPECT_EQ(options.log_score, 1);
+}
+
+TEST_F(OptionsFileTest, EmailWithMarkupCharactersSurvivesTheRoundTrip)
+{
+    options.submit_score_user_email = "a\"b<c>&d@example.org";
+    options.width = 1024;
+    ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
+    EXPECT_NE(readText().find("submit_score_user_email=\"a&quot;b&lt;c&gt;&amp;d@example.org\""), std::string::npos) << readText();
+    StartupOptions back;
+    setDefaultOptions(back, 2);
+    ASSERT_TRUE(readOptionsFile(back, file().c_str()));
+    EXPECT_EQ(back.submit_score_user_email, options.submit_score_user_email);
+    EXPECT_EQ(back.width, 1024) << "the element was read";
+}
+
+// Valid documents that irrXML alone misreads (or reads past its buffer on)
+// and a valid one that a hand-made check used to refuse.
+TEST_F(OptionsFileTest, WellFormedDocumentsAreRead)
+{
+    const std::string cases[] = {
+        "<cascadium><!-- " + std::string(2000, '<') + " --><startup_options width=\"640\"/></cascadium>",
+        "<cascadium><!-- width must be < 4096 --><startup_options width=\"640\"/></cascadium>",
+        "<cascadium><![CDATA[ a lone \" quote ]]><startup_options width=\"640\"/></cascadium>",
+        "<?xml version=\"1.0\"?>\r\n<cascadium>\r\n\t<startup_options\r\n\t\twidth=\"640\"\r\n\t/>\r\n</cascadium>",
+        "<cascadium><startup_options width=\"640\" submit_score_user_email=\"caf\xe9@example.org\"/></cascadium>",
+    };
+    for (const auto& text : cases) {
+        setDefaultOptions(options, 2);
+        writeText(text);
+        EXPECT_TRUE(readOptionsFile(options, file().c_str()));
+        EXPECT_EQ(options.width, 640) << "file: " << text.substr(0, 120);
+    }
 }
 
 TEST_F(OptionsFileTest, LongEmailIsCut)
@@ -203,6 +247,9 @@ TEST_F(OptionsFileTest, BadFilesChangeNothing)
         "<cascadium><startup_options width=\"12\"",
         binary,
         "not xml at all",
+        "<cascadium><startup_options width=\"5\" b></startup_options></cascadium>",
+        "<cascadium><startup_options width=\"5\"/></cascadium><second/>",
+        "<cascadium><startup_options width=\"5\" width=\"6\"/></cascadium>",
     };
     for (const auto& text : cases) {
         writeText(text);

@@ -5,7 +5,7 @@
 #include "scene_fixture.h"
 
 #include "app/frame_update.h"
-#include "app/run_stats.h"
+#include "core/run_stats.h"
 #include "engine/camera.h"
 #include "engine/gpu_shader.h"
 #include "engine/hud.h"
@@ -164,7 +164,7 @@ class BenchmarkRun : public SceneFixture {
 protected:
     void configure(StartupOptions& options) override
     {
-        options.run_mode = 1;
+        options.run_mode = RunMode::Benchmark;
         options.max_time = 60000;
     }
     float rightEdge() const
