@@ -13,7 +13,7 @@ class mvTexture;
 } // namespace Murvane_nsp
 
 struct HudQuads {
-    int width = 0; // window size
+    int width = 0; // window size, recorded by createLogoQuads, which comes first
     int height = 0;
     Murvane_nsp::mvTexture* logoTexture = nullptr;       // "logotex"
     Murvane_nsp::mvTexture* physxLogoTexture = nullptr;  // "nvphysxlogotex"

@@ -416,7 +416,7 @@ TEST_F(ProgramRun, PostProcessingWithoutIntegerShadersStopsTheStart)
     start({"/nogui", "/nofullscreen", "/width=320", "/height=240", "/run_mode=2", "/add_post_processing"},
           {"CASCADIUM_MESSAGES=stderr", "MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120",
            "MESA_EXTENSION_OVERRIDE=-GL_EXT_gpu_shader4"});
-    ASSERT_EQ(waitForExit(60s), 0);
+    ASSERT_EQ(waitForExit(60s), 1) << "a run whose set-up failed is not a success";
     EXPECT_NE(readFile(dir_ + "/stderr.txt").find("Post-FX shader creation failed."), std::string::npos) << readFile(dir_ + "/stderr.txt");
     const std::string log = readFile(dir_ + "/Cascadium_log.txt");
     EXPECT_NE(log.find("Post-FX pixel shader 3 error: "), std::string::npos) << log;
