@@ -16,6 +16,7 @@
 #include "physics/physx_startup.h"
 #include "results/score_log.h"
 #include "engine/murvane.h"
+#include "monitor/temperature_log.h"
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
 #include "platform/executable_path.h"
@@ -56,6 +57,7 @@ bool startEngine()
     if (renderer && const_cast<Murvane_nsp::mvRenderer*>(renderer)->getHardwareCaps())
         return true;
     showErrorBox("Could not startup the renderer. %s initialization failed.", kProductName);
+    closeTemperatureLog();
     Murvane::getInstance()->shutdown(nullptr);
     shutdownSystemInfo();
     return false;
