@@ -59,7 +59,7 @@ bool writeJpegFile(const char* path, const std::uint8_t* rgb, int width, int hei
     }
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
-    if (tjCompress2(handle.get(), rgb, width, 0, height, TJPF_RGB, &out, &outSize, TJSAMP_444, quality, 0) != 0) {
+    if (tjCompress2(handle.get(), rgb, width, 0, height, TJPF_RGB, &out, &outSize, TJSAMP_420, quality, 0) != 0) {
         error = tjGetErrorStr2(handle.get());
         return false;
     }

@@ -12,9 +12,8 @@ namespace Murvane_nsp {
 // False for data that is not a complete, valid JPEG image.
 bool decodeJpeg(const std::uint8_t* data, std::size_t size, mvImage& image, std::string& error);
 
-// rgb: width * height * 3 bytes, rows from the top. Colour keeps full
-// resolution (no chroma subsampling), so one-pixel colour patterns survive.
-// False when the file cannot be written.
+// rgb: width * height * 3 bytes, rows from the top. False when the file
+// cannot be written.
 bool writeJpegFile(const char* path, const std::uint8_t* rgb, int width, int height, int quality, std::string& error);
 
 } // namespace Murvane_nsp

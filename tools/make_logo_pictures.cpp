@@ -4,7 +4,9 @@
 //   make_logo_pictures > render/logo_pictures.cpp
 // The program logo (256 x 128) is a cascade of blue drops over the name on
 // black, which the opacity map makes transparent; the engine logo
-// (512 x 256) is green on black and is drawn additively.
+// (512 x 256) is green on black and is drawn additively. Its greens keep
+// some red and blue, so that even added onto the dark red scene they stay
+// apart from the temperature graph's pure green curve.
 #include "engine/jpeg_codec.h"
 
 #include <algorithm>
@@ -114,12 +116,12 @@ Picture engineLogo()
         const float crest = 80.0f - 45.0f * std::sin((x - 40) / 432.0f * 3.14159f) * (0.8f + 0.2f * std::sin(x * 0.09f));
         for (int y = static_cast<int>(crest); y < 95; ++y) {
             const float fade = 1.0f - (y - crest) / (95.0f - crest + 1.0f);
-            p.add(x, y, 0.05f * fade, 0.7f * fade, 0.25f * fade);
+            p.add(x, y, 0.25f * fade, 0.6f * fade, 0.45f * fade);
         }
     }
     // The quad reaches a little below the window: the text keeps clear of the bottom rows.
-    p.text("SPH FLUID", 256, 105, 7, 0.3f, 1.0f, 0.4f);
-    p.text("ENGINE", 256, 168, 5, 0.2f, 0.8f, 0.3f);
+    p.text("SPH FLUID", 256, 105, 7, 0.5f, 1.0f, 0.6f);
+    p.text("ENGINE", 256, 168, 5, 0.45f, 0.9f, 0.55f);
     return p;
 }
 

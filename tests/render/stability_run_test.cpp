@@ -380,15 +380,35 @@ TEST_F(ProgramRun, PostProcessedScreenshotShowsTheGlowAndTheInterlace)
         }
     EXPECT_GT(orange, 2000);
 
-    // Columns x mod 3 = 0, 1, 2 amplify blue, green and red by 2.4 against 0.9.
-    double means[3][3] = {};
+    // Columns x mod 3 = 0, 1, 2 amplify blue, green and red by 2.4 against
+    // 0.9. The JPEG keeps brightness per pixel but colour per 2 x 2 block, so
+    // each column class's brightness is set against the one the factors give
+    // for its group's colour: composite = 0.88 x factors x c + 0.12 x grey
+    // noise (mean 0.5), whose three columns together carry 0.88 x 1.4 x c.
+    const double factors[3][3] = {{0.9, 0.9, 2.4}, {0.9, 2.4, 0.9}, {2.4, 0.9, 0.9}};
+    const double noise = 0.12 * 0.5 * 255.0;
+    auto luma = [](const double c[3]) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    double measured[3] = {}, predicted[3] = {};
     for (int y = kHeight / 2; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            for (int ch = 0; ch < 3; ++ch)
-                means[x % 3][ch] += pixelOf(image, x, y)[ch];
-    EXPECT_GT(means[0][2], 1.5 * means[1][2]);
-    EXPECT_GT(means[1][1], 1.5 * means[0][1]);
-    EXPECT_GT(means[2][0], 1.5 * means[0][0]);
+        for (int x = 0; x + 2 < kWidth; x += 3) {
+            double group[3] = {};
+            for (int k = 0; k < 3; ++k) {
+                const std::uint8_t* p = pixelOf(image, x + k, y);
+                const double pixel[3] = {double(p[0]), double(p[1]), double(p[2])};
+                measured[k] += luma(pixel);
+                for (int ch = 0; ch < 3; ++ch)
+                    group[ch] += pixel[ch] / 3.0;
+            }
+            for (int k = 0; k < 3; ++k) {
+                double expected[3];
+                for (int ch = 0; ch < 3; ++ch)
+                    expected[ch] = factors[k][ch] * (group[ch] - noise) / 1.4 + noise;
+                predicted[k] += luma(expected);
+            }
+        }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(measured[k], predicted[k], 0.08 * predicted[k]) << "column class " << k;
+    EXPECT_GT(*std::max_element(measured, measured + 3), 1.2 * *std::min_element(measured, measured + 3)) << "columns differ";
 }
 
 TEST_F(ProgramRun, MoreGraphicsLoadFromTheOptionsFileVeilsTheSky)
