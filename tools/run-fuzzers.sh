@@ -9,6 +9,11 @@ if [ $# -ne 1 ]; then
     exit 2
 fi
 seconds=$1
+# The file-system harnesses rebuild their fixture trees for every input:
+# keep those in memory where there is a tmpfs.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCASCADIUM_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target cascadium_fuzzers
 mkdir -p build-fuzz/findings
