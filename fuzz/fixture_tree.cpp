@@ -34,8 +34,26 @@ FixtureTree::~FixtureTree()
     std::filesystem::remove_all(root_, ignored);
 }
 
-void FixtureTree::put(const std::filesystem::path& relativePath, std::optional<std::string_view> content) const
+namespace {
+
+// True when the path already holds this content (a path never written holds
+// nothing); otherwise records the content the caller is about to put there.
+bool unchanged(std::map<std::filesystem::path, std::optional<std::string>>& known, const std::filesystem::path& path,
+               std::optional<std::string_view> content)
 {
+    auto& held = known[path];
+    if (held == content)
+        return true;
+    held = content;
+    return false;
+}
+
+} // namespace
+
+void FixtureTree::put(const std::filesystem::path& relativePath, std::optional<std::string_view> content)
+{
+    if (unchanged(files_, relativePath, content))
+        return;
     const auto path = root_ / relativePath;
     if (!content) {
         std::filesystem::remove(path);
@@ -45,9 +63,17 @@ void FixtureTree::put(const std::filesystem::path& relativePath, std::optional<s
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(content->data(), static_cast<std::streamsize>(content->size()));
 }
 
-void FixtureTree::clear(const std::filesystem::path& relativePath) const
+void FixtureTree::link(const std::filesystem::path& relativePath, std::optional<std::string_view> target)
 {
-    std::filesystem::remove_all(root_ / relativePath);
+    if (unchanged(links_, relativePath, target))
+        return;
+    const auto path = root_ / relativePath;
+    std::filesystem::remove(path);
+    if (target) {
+        std::error_code ignored;  // a target with a NUL cannot be made
+        std::filesystem::create_directories(path.parent_path());
+        std::filesystem::create_symlink(std::filesystem::path(*target), path, ignored);
+    }
 }
 
 } // namespace fuzzing

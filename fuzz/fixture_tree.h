@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +25,15 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
     // Writes the file below the root with its folders, or removes it when
-    // there is no content.
-    void put(const std::filesystem::path& relativePath, std::optional<std::string_view> content) const;
-    void clear(const std::filesystem::path& relativePath) const;
+    // there is no content. Only what changed since the last call touches the
+    // disk: most inputs differ from the one before in one file.
+    void put(const std::filesystem::path& relativePath, std::optional<std::string_view> content);
+    // The same for a symbolic link and its target.
+    void link(const std::filesystem::path& relativePath, std::optional<std::string_view> target);
 
 private:
     std::filesystem::path root_;
+    std::map<std::filesystem::path, std::optional<std::string>> files_, links_;
 };
 
 } // namespace fuzzing

@@ -2,7 +2,7 @@
 // splitParts) is one PCI function, its lines in order the class, vendor,
 // device, subsystem_vendor, subsystem_device, revision and boot_vga
 // attributes and the name of the bound driver; a missing line is a missing
-// attribute.
+// attribute. A function the input leaves out may stay as an empty folder.
 #include "fuzz/fixture_tree.h"
 #include "sysinfo/driver_texts.h"
 #include "sysinfo/pci_adapters.h"
@@ -32,21 +32,18 @@ std::vector<std::string_view> lines(std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const fuzzing::FixtureTree tree;
+    static fuzzing::FixtureTree tree;
     const auto parts = fuzzing::splitParts(data, size);
-    tree.clear("sys/bus/pci/devices");
-    for (std::size_t f = 0; f < parts.size() && f < kMaxFunctions; ++f) {
+    for (std::size_t f = 0; f < kMaxFunctions; ++f) {
         char slot[16];
         std::snprintf(slot, sizeof slot, "0000:%02zx:00.0", f);
         const auto dir = std::filesystem::path("sys/bus/pci/devices") / slot;
-        const auto attributes = lines(parts[f]);
+        const auto attributes = f < parts.size() ? lines(parts[f]) : std::vector<std::string_view>();
         for (std::size_t a = 0; a < kAttributes.size(); ++a)
             tree.put(dir / kAttributes[a], a < attributes.size() ? std::optional(attributes[a]) : std::nullopt);
-        if (attributes.size() > kAttributes.size() && !attributes[kAttributes.size()].empty()) {
-            std::error_code ignored;
-            std::filesystem::create_directory_symlink(std::filesystem::path("../../../bus/pci/drivers") / attributes[kAttributes.size()],
-                                                      tree.root() / dir / "driver", ignored);
-        }
+        const bool bound = attributes.size() > kAttributes.size() && !attributes[kAttributes.size()].empty();
+        tree.link(dir / "driver", bound ? std::optional("../../../bus/pci/drivers/" + std::string(attributes[kAttributes.size()]))
+                                        : std::nullopt);
     }
 
     const auto adapters = Kestrixnm::listPciDisplayAdapters(tree.root() / "sys");

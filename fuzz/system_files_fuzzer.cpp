@@ -26,7 +26,7 @@ const std::array<const char*, 7> kFiles = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const fuzzing::FixtureTree tree;
+    static fuzzing::FixtureTree tree;
     const auto parts = fuzzing::splitParts(data, size);
     for (std::size_t i = 0; i < kFiles.size(); ++i)
         tree.put(kFiles[i], i < parts.size() ? std::optional(parts[i]) : std::nullopt);
