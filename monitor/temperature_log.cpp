@@ -64,6 +64,7 @@ bool TemperatureLog::create(const std::string& cardName)
 
 void TemperatureLog::writeSample(int gpu, float celsius, float seconds, const std::string& cardName)
 {
+    const std::lock_guard lock(mutex_);
     if (closed_ || (!file_ && (failed_ || !create(cardName))))
         return;
     const double c = celsius;
@@ -73,6 +74,7 @@ void TemperatureLog::writeSample(int gpu, float celsius, float seconds, const st
 
 void TemperatureLog::close()
 {
+    const std::lock_guard lock(mutex_);
     if (!file_)
         return;
     writeLine("</gpuTemperature>");

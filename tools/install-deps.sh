@@ -14,4 +14,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libstb-dev libturbojpeg0-dev \
     libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth xdotool \
     libcurl4-openssl-dev pciutils \
+    clang libclang-rt-14-dev \
     libcpp-httplib-dev libsqlite3-dev libsodium-dev

@@ -2,14 +2,12 @@
 // information library with a stand-in driver.
 #include "fake_gpu_backend.h"
 #include "scratch_dir.h"
+#include "temperature_xml.h"
 
 #include "monitor/gpu_monitoring.h"
 #include "monitor/temperature_log.h"
 
-#include <expat.h>
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace {
 
@@ -93,26 +91,6 @@ TEST_F(TemperatureLogTest, WithoutALogTheSamplesAreStillTaken)
     start({ { "A", 0x10DE, 1, { 50.0f, 57.0f } } });
     EXPECT_FLOAT_EQ(sampleGpuTemperatures(monitoring_, 1.0f, "X", nullptr), 57.0f);
     EXPECT_FALSE(std::filesystem::exists(logPath()));
-}
-
-// The gpu attribute of every temperature element, counted; false when the
-// text is not well-formed XML.
-bool parseTemperatureElements(const std::string& text, std::map<std::string, int>& perGpu)
-{
-    // expat has no Windows-1252 tables of its own; Latin-1 reads the same
-    // bytes below 0x80, which is all the file holds here.
-    XML_Parser parser = XML_ParserCreate("ISO-8859-1");
-    XML_SetUserData(parser, &perGpu);
-    XML_SetStartElementHandler(parser, [](void* data, const XML_Char* name, const XML_Char** attributes) {
-        if (std::string(name) != "temperature")
-            return;
-        for (int i = 0; attributes[i]; i += 2)
-            if (std::string(attributes[i]) == "gpu")
-                ++(*static_cast<std::map<std::string, int>*>(data))[attributes[i + 1]];
-    });
-    const bool wellFormed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    return wellFormed;
 }
 
 TEST_F(TemperatureLogTest, ABenchmarksStartAndEndSamplesMakeAWellFormedFileWithTwoSamplesPerGpu)
