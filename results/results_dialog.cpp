@@ -242,6 +242,8 @@ void forgetSubmission()
     gSubmission->dialog = nullptr;
     gSubmission->cancel = true;
     joinSubmissionThread();
+    // Its answer, still queued for the main thread, finds nothing to do.
+    gSubmission->delivered = true;
     gSubmission.reset();
 }
 
