@@ -11,7 +11,6 @@
 #include "platform/messages.h"
 #include "render/demo.h"
 #include "results/results_resources.h"
-#include "results/score_record.h"
 #include "results/score_submission.h"
 #include "sysinfo/kestrix_info.h"
 
