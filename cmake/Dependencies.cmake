@@ -8,14 +8,7 @@ find_package(TBB REQUIRED)
 find_package(X11 REQUIRED)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 
-# irrXML ships inside Irrlicht; only its reader is used.
-find_path(IRRXML_INCLUDE_DIR irrXML.h PATH_SUFFIXES irrlicht REQUIRED)
-find_library(IRRLICHT_LIBRARY NAMES Irrlicht REQUIRED)
-add_library(irrxml INTERFACE)
-target_include_directories(irrxml SYSTEM INTERFACE ${IRRXML_INCLUDE_DIR})
-target_link_libraries(irrxml INTERFACE ${IRRLICHT_LIBRARY})
-
-# expat checks the options file for well-formedness before irrXML reads it.
+# expat reads the options file.
 find_package(EXPAT REQUIRED)
 
 # Dear ImGui's static library carries its SDL2 and OpenGL2 backends.

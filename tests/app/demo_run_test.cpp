@@ -206,8 +206,8 @@ TEST_F(DemoRun, TerminationSignalsEndTheRunWithTheirStatus)
     }
 }
 
-// Options files that a conforming parser accepts but irrXML alone reads past
-// its buffer on: the program starts with the file's settings or the defaults.
+// Options files that a pull parser without checks read past its buffer on:
+// the program starts with the file's settings or the defaults.
 TEST_F(DemoRun, UnusualOptionsFilesDoNotStopTheStart)
 {
     const std::string files[] = {
