@@ -17,6 +17,7 @@
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
+#include "platform/display_server.h"
 #include "platform/executable_path.h"
 #include "platform/messages.h"
 #include "platform/processors.h"
@@ -142,6 +143,11 @@ int runCascadium(const std::string& commandLine)
         return 0;
     }
 
+    // A run nobody watches needs no screen: asked for, or started without the
+    // dialog where there is no display.
+    if (options.headless || (!options.display_gui && !platform::displayServerNamed()))
+        platform::useOffscreenVideo();
+
     process.mainThreadId = platform::currentThreadId();
     if (options.thread_affinity)
         platform::setCurrentThreadAffinity(1);
@@ -155,6 +161,8 @@ int runCascadium(const std::string& commandLine)
     // The physics system software's version lives in the Windows registry;
     // Linux has none, so physxSystemVersion keeps its 0 ("not installed").
     deriveRunConfig(options, runConfig());
+    if (platform::offscreenVideo())
+        runConfig().fullscreen = runConfig().reportFullscreen = 0;
 
     if (!runDemo(options)) {
         shutDown();
