@@ -8,6 +8,7 @@
 #include "app/hardware_summary.h"
 #include "core/message_boxes.h"
 #include "app/options_file.h"
+#include "app/run_results.h"
 #include "core/process_state.h"
 #include "core/run_stats.h"
 #include "app/scores.h"
@@ -112,7 +113,9 @@ void logScore()
     entry.highestTemperature = stats.gpuMaxTemperature;
     entry.highestCurrent = stats.gpuzMaxCurrent;
     appendScoreLog("Cascadium-Scores.txt", entry);
-    printScores(stdout, stats);
+    // With --json, standard output carries the results document alone.
+    if (!startupOptions().results_json_to_stdout)
+        printScores(stdout, stats);
 }
 
 } // namespace
@@ -172,6 +175,7 @@ int runCascadium(const std::string& commandLine)
 
     stopDemo();
     shutDown();
+    const bool resultsReported = demoWindowState().startFailed || reportRunResults(options, gInterruptedBy != 0);
     const bool benchmark = runConfig().runMode == RunMode::Benchmark;
     if (const int signal = gInterruptedBy) {
         std::fprintf(stderr, "%s: interrupted by %s%s.\n", kProductName, strsignal(signal),
@@ -184,5 +188,5 @@ int runCascadium(const std::string& commandLine)
     }
     if (benchmark && options.log_score)
         logScore();
-    return 0;
+    return resultsReported ? 0 : kExitStartupFailed;
 }

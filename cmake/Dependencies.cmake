@@ -18,6 +18,9 @@ target_link_libraries(irrxml INTERFACE ${IRRLICHT_LIBRARY})
 # expat checks the options file for well-formedness before irrXML reads it.
 find_package(EXPAT REQUIRED)
 
+# nlohmann-json writes the JSON results document and reads it back in tests.
+find_package(nlohmann_json 3 REQUIRED)
+
 # Dear ImGui's static library carries its SDL2 and OpenGL2 backends.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 
