@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/demo_window.h"
 #include "app/hardware_summary.h"
+#include "core/data_directory.h"
 #include "core/message_boxes.h"
 #include "app/options_file.h"
 #include "app/run_results.h"
@@ -138,6 +139,7 @@ int runCascadium(const std::string& commandLine)
     openTraceLog();
     ProcessValues& process = processValues();
     process.moduleDirectory = platform::executableDirectory();
+    process.dataDirectory = findDataDirectory(process.moduleDirectory);
     StartupOptions& options = startupOptions();
     loadSettings(options, commandLine);
 
