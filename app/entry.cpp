@@ -14,9 +14,11 @@
 #include "core/run_stats.h"
 #include "app/scores.h"
 #include "core/startup_options.h"
+#include "core/version.h"
 #include "physics/physx_startup.h"
 #include "results/score_log.h"
 #include "engine/murvane.h"
+#include "monitor/temperature_log.h"
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
 #include "platform/display_server.h"
@@ -34,14 +36,12 @@ using Murvane_nsp::Murvane;
 
 namespace {
 
-constexpr const char* kProductName = "Cascadium";
-
 void openTraceLog()
 {
     mvTraceMgr* trace = mvTraceMgr::getInstance();
     trace->setTraceLevel(4);
     trace->setLogFileName("Cascadium_");
-    trace->logTrace(4, "%s %d.%d.%d startup...", kProductName, 1, 4, 0);
+    trace->logTrace(4, "%s %d.%d.%d startup...", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
 }
 
 void loadSettings(StartupOptions& options, const std::string& commandLine)
@@ -60,6 +60,7 @@ bool startEngine()
     if (renderer && const_cast<Murvane_nsp::mvRenderer*>(renderer)->getHardwareCaps())
         return true;
     showErrorBox("Could not startup the renderer. %s initialization failed.", kProductName);
+    closeTemperatureLog();
     Murvane::getInstance()->shutdown(nullptr);
     shutdownSystemInfo();
     return false;
@@ -144,7 +145,7 @@ int runCascadium(const std::string& commandLine)
     loadSettings(options, commandLine);
 
     if (options.display_version) {
-        showInfoBox("%s v%d.%d.%d", kProductName, 1, 4, 0);
+        showInfoBox("%s v%d.%d.%d", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
         return 0;
     }
 

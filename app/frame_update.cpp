@@ -6,6 +6,7 @@
 #include "app/demo_window.h"
 #include "app/overlay.h"
 #include "monitor/gpu_monitoring.h"
+#include "monitor/gpuz_reader.h"
 #include "core/process_state.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
@@ -46,9 +47,7 @@ void oneSecondReadings(Demo& d, float seconds, const StartupOptions& options, Ru
     if (d.runningTime - d.lastTick <= 1.0f)
         return;
     d.lastTick = d.runningTime;
-    // No sensor tool's shared memory is read in this build: its values stay 0.
-    stats.gpuzCoreClock = stats.gpuzMemoryClock = stats.gpuzTemperature = 0.0f;
-    d.gpus.gpuzAvailable = false;
+    takeGpuzReadings(gpuzReader(), options.use_gpuz != 0, d.gpus, stats);
     takeGpuReadings(d.gpus, d.runningTime, stats.gpuzTemperature, options, stats);
 }
 

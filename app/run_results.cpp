@@ -3,6 +3,7 @@
 
 #include "app/demo_window.h"
 #include "core/process_state.h"
+#include "core/version.h"
 #include "platform/display_server.h"
 
 #include <chrono>
@@ -29,7 +30,7 @@ RunResults gatherResults(const StartupOptions& options, bool interrupted)
     const bool benchmark = config.runMode == RunMode::Benchmark;
 
     RunResults r;
-    r.programVersion = "1.4.0";
+    r.programVersion = kVersionText;
     r.runMode = config.runMode;
     r.finished = benchmark ? stats.runFinished.load() : !interrupted;
     r.headless = platform::offscreenVideo();

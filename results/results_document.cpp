@@ -2,6 +2,7 @@
 #include "results/results_document.h"
 
 #include "core/settings_table.h"
+#include "core/version.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,7 +71,7 @@ std::string resultsDocument(const RunResults& r, const StartupOptions& options)
 
     const json document = {
         { "schema_version", kResultsSchemaVersion },
-        { "program", { { "name", "Cascadium" }, { "version", r.programVersion } } },
+        { "program", { { "name", kProductName }, { "version", r.programVersion } } },
         { "run",
           { { "mode", r.runMode == RunMode::Benchmark ? "benchmark" : r.runMode == RunMode::StabilityTest ? "stability_test" : "none" },
             { "finished", r.finished },

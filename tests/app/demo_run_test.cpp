@@ -115,6 +115,22 @@ TEST_F(DemoRun, StabilityTestShowsItsFrameRateAndEscapeEndsTheProgram)
     EXPECT_NE(log.find("Cascadium shutdown OK."), std::string::npos) << log;
 }
 
+TEST_F(DemoRun, StartUpSummaryListsTheGpusOfTheNvidiaLibrary)
+{
+    // The stand-in library's first table holds one GPU.
+    setenv("CASCADIUM_NVML_LIBRARY", FAKE_NVML_PATH, 1);
+    ProgramRun run(dir, "/nogui /run_mode=2 /width=320 /height=240");
+    unsetenv("CASCADIUM_NVML_LIBRARY");
+    ASSERT_FALSE(run.titleStartingWith("Pelkora Cascadium | FPS=").empty());
+    run.pressKeys("Escape");
+    EXPECT_EQ(run.exitStatus(), 0) << run.standardError();
+    const std::string log = readFile(dir / "Cascadium_log.txt");
+    EXPECT_NE(log.find("Detected graphics cards and GPUs:"), std::string::npos) << log;
+    EXPECT_NE(log.find("- GPU 1:  NVIDIA Stand-in GPU"), std::string::npos) << log;
+    EXPECT_NE(log.find("----> GPU temperature: 61.000"), std::string::npos) << log;
+    EXPECT_EQ(log.find("- GPU 2:"), std::string::npos) << log;
+}
+
 TEST_F(DemoRun, BenchmarkClosedWithEscapePrintsTheScores)
 {
     ProgramRun run(dir, "/nogui /run_mode=1 /max_time=2000 /log_score /width=320 /height=240");
