@@ -75,8 +75,8 @@ void startRecording(RunRecording& recording)
 
 GpuReading gpuReading(const GpuRecord& gpu)
 {
-    return { known(gpu.temperature, gpu.temperature != 0), known(gpu.coreClock, gpu.coreClock != 0),
-             known(gpu.memoryClock, gpu.memoryClock != 0), known(gpu.gpuLoad, gpu.gpuLoad >= 0) };
+    return { known(gpu.temperature, gpu.lastRawTemperature >= 0), known(gpu.coreClock, gpu.coreClock != 0),
+             known(gpu.memoryClock, gpu.memoryClock != 0), known(gpu.gpuLoad, gpu.gpuLoad >= 0 && gpu.maxGpuLoad > 0) };
 }
 
 void recordSample(RunRecording& recording, const RunStats& stats, unsigned particles, const std::vector<GpuRecord>& gpus)

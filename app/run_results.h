@@ -25,8 +25,9 @@ void startRecording(RunRecording& recording);
 void recordSample(RunRecording& recording, const RunStats& stats, unsigned particles, const std::vector<GpuRecord>& gpus);
 void endRecording(RunRecording& recording, const std::vector<GpuRecord>& gpus);
 
-// A GPU's readings as the document reports them: a temperature or clock of
-// 0 and a negative load were not read.
+// A GPU's readings as the document reports them. A temperature is known once
+// one was accepted, a clock when it is not 0; a load once the run has seen
+// one above 0 (the record cannot tell a 0 % reading from none).
 GpuReading gpuReading(const GpuRecord& gpu);
 
 // Main thread, after the run: writes the document where the options ask for
