@@ -151,8 +151,10 @@ int runCascadium(const std::string& commandLine)
 
     // A run nobody watches needs no screen: asked for, or started without the
     // dialog where there is no display.
-    if (options.headless || (!options.display_gui && !platform::displayServerNamed()))
+    if (options.headless || (!options.display_gui && !platform::displayServerNamed())) {
         platform::useOffscreenVideo();
+        options.display_gui = 0; // no start-up dialog nobody can see
+    }
 
     process.mainThreadId = platform::currentThreadId();
     if (options.thread_affinity)

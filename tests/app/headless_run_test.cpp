@@ -98,17 +98,20 @@ TEST_F(HeadlessRun, BenchmarkWithoutDisplayLogsItsScoresAndTheirDocument)
     EXPECT_EQ(progress.find('\r'), std::string::npos) << progress;
 }
 
-// With --json standard output is the document alone; a results file that
-// cannot be written is an error that loses nothing else.
+// /headless alone starts the run directly. With --json standard output is
+// the document alone; a results file that cannot be written is an error that
+// loses nothing else.
 TEST_F(HeadlessRun, JsonOnStandardOutputAndAFileThatCannotBeWritten)
 {
-    EXPECT_EQ(run("/headless /nogui /run_mode=1 /max_time=1000 /log_score --json /results_json=missing/results.json /width=320 /height=240"), 1);
+    EXPECT_EQ(run("/headless /run_mode=1 /max_time=1000 /log_score --json /results_json=missing/results.json /width=320 /height=240"), 1);
     const json document = json::parse(readFile(dir / "out.txt"));
     EXPECT_EQ(joined(schemaViolations(schema(), document)), "");
     EXPECT_EQ(document["scores"]["global"], numberAfter(readFile(dir / "Cascadium_log.txt"), "- Cascadium global score: "));
     EXPECT_NE(readFile(dir / "Cascadium-Scores.txt").find("[Score="), std::string::npos) << "the score log still has its line";
     const std::string error = readFile(dir / "err.txt");
     EXPECT_NE(error.find("the results document was not written: cannot create a file beside missing/results.json"), std::string::npos) << error;
+    EXPECT_EQ(error.find("start-up dialog"), std::string::npos) << error;
+    EXPECT_EQ(document["settings"]["display_gui"], 0);
 }
 
 // Everything the child wrote to its terminal until the deadline or until
