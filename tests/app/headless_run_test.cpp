@@ -3,7 +3,7 @@
 // JSON results document against the schema, and its progress on standard
 // error, as plain lines into a file and as one line rewritten on a terminal.
 #include "json_schema_subset.h"
-#include "program_copy.h"
+#include "app/program_run.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,10 @@ using nlohmann::json;
 using namespace std::chrono_literals;
 
 namespace {
+
+using program_run::numberAfter;
+using program_run::programWithShortLivedParticles;
+using program_run::readFile;
 
 json schema()
 {

@@ -1,7 +1,7 @@
 // An installation into a fresh prefix: the program runs from another working
 // directory, finds its data in the installed share folder and leaves its
 // working-directory files where it was started.
-#include "program_copy.h"
+#include "app/program_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using program_run::numberAfter;
+using program_run::programWithShortLivedParticles;
+using program_run::readFile;
 
 int shell(const std::string& command)
 {
