@@ -34,9 +34,11 @@ TerminalProgress::TerminalProgress(std::FILE* out, bool terminal)
 void TerminalProgress::update(const RunProgress& progress, std::uint32_t nowMs)
 {
     const std::uint32_t interval = terminal_ ? kTerminalIntervalMs : kPlainIntervalMs;
-    if (shown_ && nowMs - lastShownMs_ < interval)
+    const bool phaseChanged = progress.warmingUp != lastWarmingUp_;
+    if (shown_ && !phaseChanged && nowMs - lastShownMs_ < interval)
         return;
     shown_ = true;
+    lastWarmingUp_ = progress.warmingUp;
     lastShownMs_ = nowMs;
     const std::string line = progressLine(progress);
     if (terminal_) {

@@ -25,7 +25,7 @@ class TerminalProgress {
 public:
     TerminalProgress(std::FILE* out, bool terminal);
     // Shows progress at nowMs (a steady clock) unless it was shown too
-    // recently.
+    // recently in the same phase.
     void update(const RunProgress& progress, std::uint32_t nowMs);
     // Ends the line rewritten in place.
     void finish();
@@ -34,6 +34,7 @@ private:
     std::FILE* out_;
     bool terminal_;
     bool shown_ = false;
+    bool lastWarmingUp_ = false;
     std::uint32_t lastShownMs_ = 0;
     std::size_t lastLength_ = 0;
 };

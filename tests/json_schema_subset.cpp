@@ -1,5 +1,6 @@
 #include "json_schema_subset.h"
 
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -109,4 +110,18 @@ std::vector<std::string> schemaViolations(const json& schema, const json& docume
     Validator validator(schema);
     validator.check(schema, document, "");
     return validator.violations;
+}
+
+std::string schemaViolationText(const json& schema, const json& document)
+{
+    std::string text;
+    for (const std::string& line : schemaViolations(schema, document))
+        text += line + "\n";
+    return text;
+}
+
+json readJsonFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return json::parse(in);
 }

@@ -13,3 +13,9 @@
 // Every violation of document against schema, one text each with its JSON
 // pointer; empty when the document is valid.
 std::vector<std::string> schemaViolations(const nlohmann::json& schema, const nlohmann::json& document);
+
+// The violations as one text, a line each; empty when the document is valid.
+std::string schemaViolationText(const nlohmann::json& schema, const nlohmann::json& document);
+
+// The JSON document in a file (a schema, a run's results).
+nlohmann::json readJsonFile(const std::string& path);

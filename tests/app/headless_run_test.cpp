@@ -29,16 +29,7 @@ using program_run::readFile;
 
 json schema()
 {
-    std::ifstream in(CASCADIUM_SOURCE_DIR "/docs/results.schema.json");
-    return json::parse(in);
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
+    return readJsonFile(CASCADIUM_SOURCE_DIR "/docs/results.schema.json");
 }
 
 struct HeadlessRun : ::testing::Test {
@@ -76,8 +67,8 @@ TEST_F(HeadlessRun, BenchmarkWithoutDisplayLogsItsScoresAndTheirDocument)
     EXPECT_EQ(numberAfter(output, "Cascadium global score: "), global) << output;
     EXPECT_NE(readFile(dir / "Cascadium-Scores.txt").find("[Score=" + std::to_string(global) + "]"), std::string::npos);
 
-    const json document = json::parse(readFile(dir / "results.json"));
-    EXPECT_EQ(joined(schemaViolations(schema(), document)), "");
+    const json document = readJsonFile((dir / "results.json").string());
+    EXPECT_EQ(schemaViolationText(schema(), document), "");
     EXPECT_EQ(document["scores"]["global"], global);
     EXPECT_EQ(document["scores"]["physx"], numberAfter(log, "- PhysX score: "));
     EXPECT_EQ(document["scores"]["physx"], numberAfter(output, "Cascadium PhysX score: "));
@@ -109,7 +100,7 @@ TEST_F(HeadlessRun, JsonOnStandardOutputAndAFileThatCannotBeWritten)
 {
     EXPECT_EQ(run("/headless /run_mode=1 /max_time=1000 /log_score --json /results_json=missing/results.json /width=320 /height=240"), 1);
     const json document = json::parse(readFile(dir / "out.txt"));
-    EXPECT_EQ(joined(schemaViolations(schema(), document)), "");
+    EXPECT_EQ(schemaViolationText(schema(), document), "");
     EXPECT_EQ(document["scores"]["global"], numberAfter(readFile(dir / "Cascadium_log.txt"), "- Cascadium global score: "));
     EXPECT_NE(readFile(dir / "Cascadium-Scores.txt").find("[Score="), std::string::npos) << "the score log still has its line";
     const std::string error = readFile(dir / "err.txt");
@@ -184,8 +175,8 @@ TEST_F(HeadlessRun, OnATerminalOneProgressLineChangesInPlace)
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
 
     // A stability test ended by a signal still leaves its document.
-    const json document = json::parse(readFile(dir / "results.json"));
-    EXPECT_EQ(joined(schemaViolations(schema(), document)), "");
+    const json document = readJsonFile((dir / "results.json").string());
+    EXPECT_EQ(schemaViolationText(schema(), document), "");
     EXPECT_FALSE(document["run"]["finished"]);
     EXPECT_EQ(document["run"]["mode"], "stability_test");
     EXPECT_TRUE(document["scores"]["global"].is_null());

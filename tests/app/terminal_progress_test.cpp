@@ -42,13 +42,16 @@ TEST(TerminalProgress, OnATerminalTheLineIsRewrittenAFewTimesASecond)
     std::FILE* file = std::tmpfile();
     TerminalProgress progress(file, true);
     progress.update({ RunMode::Benchmark, true, 5, 0, 60000, 0, 0 }, 1000);
-    progress.update(benchmarkAt(100), 1100); // too soon
-    progress.update(benchmarkAt(300), 1300);
+    progress.update({ RunMode::Benchmark, true, 6, 0, 60000, 0, 0 }, 1100); // too soon
+    progress.update(benchmarkAt(300), 1300);                                 // a new phase
+    progress.update(benchmarkAt(400), 1400);                                 // too soon
+    progress.update(benchmarkAt(600), 1600);
     progress.finish();
     const std::string warmUp = "Cascadium: warm-up, fluid filled 5%";
     const std::string benchmark = "Cascadium: benchmark 0.3 s of 60.0 s, 9 FPS, 8 SPS";
+    const std::string later = "Cascadium: benchmark 0.6 s of 60.0 s, 9 FPS, 8 SPS";
     ASSERT_LT(warmUp.size(), benchmark.size()) << "nothing to cover";
-    EXPECT_EQ(written(file), "\r" + warmUp + "\r" + benchmark + "\n");
+    EXPECT_EQ(written(file), "\r" + warmUp + "\r" + benchmark + "\r" + later + "\n");
     std::fclose(file);
 }
 
@@ -74,6 +77,18 @@ TEST(TerminalProgress, ElsewhereAPlainLineEveryFiveSeconds)
     EXPECT_EQ(written(file), "Cascadium: benchmark 0.0 s of 60.0 s, 9 FPS, 8 SPS\n"
                              "Cascadium: benchmark 5.0 s of 60.0 s, 9 FPS, 8 SPS\n"
                              "Cascadium: benchmark 10.0 s of 60.0 s, 9 FPS, 8 SPS\n");
+    std::fclose(file);
+}
+
+TEST(TerminalProgress, TheEndOfTheWarmUpShowsAtOnce)
+{
+    std::FILE* file = std::tmpfile();
+    TerminalProgress progress(file, false);
+    progress.update({ RunMode::Benchmark, true, 100, 0, 60000, 0, 0 }, 0);
+    progress.update(benchmarkAt(0), 1000);
+    progress.update(benchmarkAt(1000), 2000);
+    EXPECT_EQ(written(file), "Cascadium: warm-up, fluid filled, settling\n"
+                             "Cascadium: benchmark 0.0 s of 60.0 s, 9 FPS, 8 SPS\n");
     std::fclose(file);
 }
 

@@ -17,16 +17,7 @@ namespace {
 
 json schema()
 {
-    std::ifstream in(CASCADIUM_SOURCE_DIR "/docs/results.schema.json");
-    return json::parse(in);
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
+    return readJsonFile(CASCADIUM_SOURCE_DIR "/docs/results.schema.json");
 }
 
 RunResults finishedBenchmarkWithOneGpu()
@@ -56,7 +47,7 @@ RunResults finishedBenchmarkWithOneGpu()
 TEST(ResultsDocument, FinishedBenchmarkFollowsTheSchema)
 {
     const json document = json::parse(resultsDocument(finishedBenchmarkWithOneGpu(), StartupOptions {}));
-    EXPECT_EQ(joined(schemaViolations(schema(), document)), "");
+    EXPECT_EQ(schemaViolationText(schema(), document), "");
     EXPECT_EQ(document["scores"]["global"], 1801);
     EXPECT_EQ(document["run"]["start_time"], "2026-01-01T00:00:00Z");
     EXPECT_EQ(document["run"]["end_time"], "2026-01-01T00:01:12Z");
@@ -88,7 +79,7 @@ TEST(ResultsDocument, UnfinishedRunHasNoScoresAndStillFollowsTheSchema)
     r.runMode = RunMode::StabilityTest;
     r.startTime = r.endTime = isoUtcTime(0);
     const json document = json::parse(resultsDocument(r, StartupOptions {}));
-    EXPECT_EQ(joined(schemaViolations(schema(), document)), "");
+    EXPECT_EQ(schemaViolationText(schema(), document), "");
     EXPECT_TRUE(document["scores"]["global"].is_null());
     EXPECT_EQ(document["run"]["mode"], "stability_test");
 }
@@ -114,12 +105,12 @@ TEST(ResultsDocument, SchemaRefusesBrokenDocuments)
     for (const auto& c : cases) {
         json broken = good;
         broken[json::json_pointer(c.pointer)] = c.value;
-        const std::string found = joined(schemaViolations(schema(), broken));
+        const std::string found = schemaViolationText(schema(), broken);
         EXPECT_NE(found.find(c.expected), std::string::npos) << c.pointer << "\n" << found;
     }
     json missing = good;
     missing["run"].erase("end_time");
-    EXPECT_NE(joined(schemaViolations(schema(), missing)).find("/run: lacks \"end_time\""), std::string::npos);
+    EXPECT_NE(schemaViolationText(schema(), missing).find("/run: lacks \"end_time\""), std::string::npos);
 }
 
 struct AtomicWrite : ::testing::Test {
