@@ -158,7 +158,7 @@ std::string joinCommandLine(int argc, const char* const* argv)
 int runCascadium(const std::string& commandLine)
 {
     gInterruptedBy = 0;
-    const platform::TerminationSignals signals(onTerminationSignal);
+    const platform::TerminationSignals signals(onTerminationSignal, closeTemperatureLog);
     openTraceLog();
     ProcessValues& process = processValues();
     process.moduleDirectory = platform::executableDirectory();
