@@ -45,7 +45,14 @@ std::optional<float> floatAfter(const char* position, const char* name)
     return value;
 }
 
-// The value a found switch stores, if any.
+// The text after "<name>=" at position, up to the next space.
+std::string textAfter(const char* position, const char* name)
+{
+    const char* text = position + std::strlen(name) + 1;
+    return std::string(text, std::strcspn(text, " "));
+}
+
+// The value a found number switch stores, if any.
 std::optional<double> switchValue(const Switch& s, const char* at)
 {
     switch (s.effect) {
@@ -61,6 +68,8 @@ std::optional<double> switchValue(const Switch& s, const char* at)
         return floatAfter(at, s.name);
     case SwitchEffect::NonZeroFlag:
         return intAfter(at, s.name).value_or(0) != 0 ? 1 : 0;
+    case SwitchEffect::Text:
+        break;
     }
     return std::nullopt;
 }
@@ -78,7 +87,9 @@ void parseCommandLine(StartupOptions& options, const char* commandLine)
             const char* at = std::strstr(commandLine, s.text);
             if (!at)
                 continue;
-            if (auto value = switchValue(s, at))
+            if (s.effect == SwitchEffect::Text)
+                options.*std::get<std::string StartupOptions::*>(setting.field) = textAfter(at, s.name);
+            else if (auto value = switchValue(s, at))
                 storeNumber(options, setting.field, *value);
         }
     }
@@ -94,7 +105,8 @@ std::string commandLineHelp()
             if (!s.text)
                 continue;
             const bool number = s.effect != SwitchEffect::Set;
-            const std::string usage = std::string(s.name) + (number ? (s.effect == SwitchEffect::Float ? "=X" : "=N") : "");
+            const char* value = s.effect == SwitchEffect::Float ? "=X" : s.effect == SwitchEffect::Text ? "=PATH" : "=N";
+            const std::string usage = std::string(s.name) + (number ? value : "");
             std::snprintf(line, sizeof line, "  %-36s %s\n", usage.c_str(), s.help);
             text += line;
         }

@@ -1,6 +1,6 @@
 # System libraries, all from Debian packages (see tools/install-deps.sh).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX EGL)
 find_package(GLEW REQUIRED)
 find_package(Freetype REQUIRED)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
@@ -10,6 +10,9 @@ pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 
 # expat reads the options file.
 find_package(EXPAT REQUIRED)
+
+# nlohmann-json writes the JSON results document and reads it back in tests.
+find_package(nlohmann_json 3 REQUIRED)
 
 # Dear ImGui's static library carries its SDL2 and OpenGL2 backends.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)

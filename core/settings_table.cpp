@@ -78,6 +78,12 @@ const std::vector<Setting> kSettings = {
     {"gpuMonitoringShown", &O::gpuMonitoringShown},
     {"physx_gpu_heap_size", &O::physx_gpu_heap_size, F::None, nullptr, {{"/physx_gpu_heap_size", "/physx_gpu_heap_size", E::Integer, 0, "GPU heap size in megabytes"}}},
     {"presetRun", &O::presetRun},
+    {"headless", &O::headless, F::None, nullptr,
+     {{"/headless", "/headless", E::Set, 1, "no window: draw off screen through EGL, no display server needed (/nogui does so too when there is no display)"}}},
+    {"results_json", &O::results_json, F::None, nullptr,
+     {{"/results_json=", "/results_json", E::Text, 0, "write the run's results as a JSON document to this file"}}},
+    {"results_json_to_stdout", &O::results_json_to_stdout, F::None, nullptr,
+     {{"--json", "--json", E::Set, 1, "write the run's results as a JSON document to standard output, in place of the score lines"}}},
 };
 
 template <typename T> void assign(T& target, double value)

@@ -36,6 +36,7 @@ enum class SwitchEffect : std::uint8_t {
     IntegerAtLeastOne, // as Integer, with 0 stored as 1
     Float,         // "<name>=%f" at the match
     NonZeroFlag,   // 1 when "<name>=%d" at the match is not 0; 0 when it does not parse
+    Text,          // "<name>=" at the match, then the text up to the next space
 };
 
 struct Switch {

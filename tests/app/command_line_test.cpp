@@ -126,6 +126,19 @@ TEST_F(CommandLineTest, SwitchInsideLongerWordMatches)
     EXPECT_EQ(options.display_gui, 0);
 }
 
+TEST_F(CommandLineTest, TextSwitchTakesTheTextUpToTheNextSpace)
+{
+    parseCommandLine(options, "/nogui /results_json=out/run 1.json --json");
+    EXPECT_EQ(options.results_json, "out/run");
+    EXPECT_EQ(options.results_json_to_stdout, 1);
+    EXPECT_EQ(options.display_gui, 0);
+    StartupOptions untouched;
+    parseCommandLine(untouched, "/headless");
+    EXPECT_EQ(untouched.results_json, "");
+    EXPECT_EQ(untouched.results_json_to_stdout, 0);
+    EXPECT_EQ(untouched.headless, 1);
+}
+
 TEST_F(CommandLineTest, FloatSwitches)
 {
     parseCommandLine(options, "/physx_fluid_emitter_size=1");
@@ -155,7 +168,9 @@ TEST(CommandLineHelp, EverySwitchItListsTakesEffect)
             const double before = loadNumber(options, setting.field);
             const std::string given = s.effect == SwitchEffect::Set ? s.text : std::string(s.name) + "=37";
             parseCommandLine(options, given.c_str());
-            if (s.effect == SwitchEffect::Set)
+            if (s.effect == SwitchEffect::Text)
+                EXPECT_EQ(options.*std::get<std::string StartupOptions::*>(setting.field), "37") << given;
+            else if (s.effect == SwitchEffect::Set)
                 EXPECT_EQ(loadNumber(options, setting.field), s.value) << given;
             else if (s.effect == SwitchEffect::NonZeroFlag)
                 EXPECT_EQ(loadNumber(options, setting.field), 1) << given;
@@ -163,5 +178,5 @@ TEST(CommandLineHelp, EverySwitchItListsTakesEffect)
                 EXPECT_EQ(loadNumber(options, setting.field), 37) << given << " (was " << before << ")";
         }
     }
-    EXPECT_EQ(listed, 31);
+    EXPECT_EQ(listed, 34);
 }
