@@ -7,6 +7,7 @@
 #include "fluidsdk/descriptor_checks.h"
 #include "fluidsdk/scene.h"
 #include "fluidsdk/sph_accelerations.h"
+#include "fluidsdk/wall_boundary.h"
 
 namespace fluidsdk {
 
@@ -59,7 +60,7 @@ NxFluidEmitter* Fluid::createEmitter(const NxFluidEmitterDesc& desc) {
         return nullptr;
     }
     scene_.waitForIdle();
-    emitters_.push_back(std::make_unique<Emitter>(*this, desc));
+    emitters_.push_back(std::make_unique<Emitter>(*this, desc, emittersMade_++));
     openings_.reserve(emitters_.size());
     return emitters_.back().get();
 }
@@ -108,6 +109,7 @@ void Fluid::step(const FluidStepContext& context) {
 
 void Fluid::computeAccelerations(const FluidStepContext& context) {
     const CellLayout layout = sortByCell(store_, params_.kernelRadius);
+    computeWallTerms(*context.shapes, store_, params_, context.splitter);
     computeSphAccelerations(sphKernels(), store_, layout, params_, context.splitter);
 }
 

@@ -65,6 +65,7 @@ private:
     ParticleStore store_;
     std::vector<std::unique_ptr<Emitter>> emitters_;
     std::vector<EmitterOpening> openings_;
+    NxU32 emittersMade_ = 0;
     FluidStepCounts counts_;
 };
 

@@ -37,6 +37,8 @@ public:
     AlignedArray<float> density, pressureTerm, inverseDensity;
     AlignedArray<float> ax, ay, az;
     AlignedArray<float> colourX, colourY, colourZ, colourLaplacian;
+    // The shapes' share of the density sum and their push per unit pressure term (wall_boundary.h).
+    AlignedArray<float> wallDensity, wallPushX, wallPushY, wallPushZ;
     AlignedArray<std::uint16_t> pairCount;
     AlignedArray<std::uint32_t> collisionFlags;
     AlignedArray<float> normalX, normalY, normalZ;

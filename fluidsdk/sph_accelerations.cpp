@@ -62,6 +62,7 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
     data.windowCount = s.windowCount.data();
     data.pairCount = s.pairCount.data();
     data.density = s.density.data();
+    data.wallDensity = s.wallDensity.data();
     data.inverseDensity = s.inverseDensity.data();
     data.pressureTerm = s.pressureTerm.data();
     data.massPoly6 = p.particleMass * p.poly6;
@@ -75,6 +76,9 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
     data.colourY = s.colourY.data();
     data.colourZ = s.colourZ.data();
     data.colourLaplacian = s.colourLaplacian.data();
+    data.wallPushX = s.wallPushX.data();
+    data.wallPushY = s.wallPushY.data();
+    data.wallPushZ = s.wallPushZ.data();
     data.viscosityScale = p.viscosity * p.particleMass * p.viscosityLaplacian;
     data.normalScale = p.particleMass * p.poly6Gradient;
     data.surfaceTension = p.surfaceTension;

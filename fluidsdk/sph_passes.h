@@ -29,15 +29,19 @@ struct SphPassData {
     std::uint8_t* windowCount;   // how many of a particle's windows are in use (packed at the front)
     std::uint16_t* pairCount;    // neighbours after the particle in sorted order
     float* density;
-    // Density finish: density, 1 / density and the pressure term; clears the force pass's sums.
+    // Density finish: adds the shapes' share, then density, 1 / density and the pressure term
+    // (never tensile: p = stiffness * max(rho - restDensity, 0)); clears the force pass's sums.
+    const float* wallDensity;
     float* inverseDensity;
     float* pressureTerm;         // pressureScale * p / rho^2
     float massPoly6, restDensity, stiffness;
     float pressureScale;         // m * 45 / (pi h^6)
     // Force pass: sums the SPH acceleration (pressure and viscosity) and the colour field's
-    // gradient and Laplacian; its finish adds surface tension to the acceleration.
+    // gradient and Laplacian; its finish adds the shapes' pressure push and surface tension to
+    // the acceleration.
     float *ax, *ay, *az;
     float *colourX, *colourY, *colourZ, *colourLaplacian;
+    const float *wallPushX, *wallPushY, *wallPushZ;
     float viscosityScale;        // viscosity * m * 45 / (pi h^6)
     float normalScale;           // m * -945 / (32 pi h^9)
     float surfaceTension, surfaceThreshold;

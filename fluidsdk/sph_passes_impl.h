@@ -280,15 +280,19 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
     });
 }
 
-// Turns the poly6 sums of [begin, end) into densities (adding the particle itself), pressure
+// Turns the poly6 sums of [begin, end) into densities (adding the particle itself and the
+// shapes' share), pressure
 // terms and 1 / density, and clears the particles' force sums for the force pass.
 void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
     const float h2 = d.kernelRadius * d.kernelRadius, self = h2 * h2 * h2;
     for (std::size_t i = begin; i < end; ++i) {
-        const float rho = d.massPoly6 * (d.density[i] + self);
+        const float rho = d.massPoly6 * (d.density[i] + self + d.wallDensity[i]);
         d.density[i] = rho;
         d.inverseDensity[i] = 1.0f / rho;
-        d.pressureTerm[i] = d.pressureScale * d.stiffness * (rho - d.restDensity) / (rho * rho);
+        // An under-dense particle has no pressure rather than a pull: a tensile pressure makes
+        // sparse particles clump and overshoot; cohesion is the surface tension's.
+        const float excess = rho > d.restDensity ? rho - d.restDensity : 0.0f;
+        d.pressureTerm[i] = d.pressureScale * d.stiffness * excess / (rho * rho);
         d.ax[i] = d.ay[i] = d.az[i] = 0;
         d.colourX[i] = d.colourY[i] = d.colourZ[i] = d.colourLaplacian[i] = 0;
     }
@@ -374,9 +378,14 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
     }
 }
 
-// Adds surface tension to the accelerations of [begin, end) where the colour field's gradient
-// marks a surface.
+// Adds the shapes' pressure push to the accelerations of [begin, end), and surface tension where
+// the colour field's gradient marks a surface.
 void finishForces(const SphPassData& d, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+        d.ax[i] += d.pressureTerm[i] * d.wallPushX[i];
+        d.ay[i] += d.pressureTerm[i] * d.wallPushY[i];
+        d.az[i] += d.pressureTerm[i] * d.wallPushZ[i];
+    }
     if (!(d.surfaceTension > 0)) return;
     // The particle's own term of the Laplacian (its gradient has none): s * (3 h^2 - 7 r^2) at r = 0.
     const float h2 = d.kernelRadius * d.kernelRadius, self = 3.0f * h2 * h2;

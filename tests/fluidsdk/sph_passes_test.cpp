@@ -1,7 +1,8 @@
 // The SPH passes of every instruction-set build this processor runs, against a direct sum over
-// all pairs in double precision, on a cloud that has a lattice (particles on cell boundaries),
-// random clumps, lone particles, two coincident particles and a pair exactly one kernel radius
-// apart.
+// all pairs in double precision, on a cloud that has a lattice (particles on cell boundaries)
+// standing on a ground plane, random clumps, lone particles, two coincident particles and a pair
+// exactly one kernel radius apart.
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "fluidsdk/fluid_parameters.h"
 #include "fluidsdk/particle_store.h"
 #include "fluidsdk/sph_accelerations.h"
+#include "fluidsdk/wall_boundary.h"
 
 using namespace fluidsdk;
 
@@ -36,7 +38,8 @@ Reference directSums(const ParticleStore& store, const FluidParameters& p) {
         d[0] = double{s.x[i]} - s.x[j], d[1] = double{s.y[i]} - s.y[j], d[2] = double{s.z[i]} - s.z[j];
         return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     };
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+        ref.density[i] = m * p.poly6 * store.wallDensity[i];
         for (std::size_t j = 0; j < n; ++j) {
             double d[3];
             const double r2 = distance2(i, j, d);
@@ -44,14 +47,20 @@ Reference directSums(const ParticleStore& store, const FluidParameters& p) {
             if (j > i && r2 < h2 * (1 - 1e-5)) ++ref.pairsSurelyInside;
             if (j > i && r2 < h2 * (1 + 1e-5)) ++ref.pairsPossiblyInside;
         }
+    }
+    // Never tensile.
     std::vector<double> pressure(n);
     for (std::size_t i = 0; i < n; ++i)
-        pressure[i] = m * p.spikyGradient * p.stiffness * (ref.density[i] - p.restDensity) / (ref.density[i] * ref.density[i]);
+        pressure[i] = m * p.spikyGradient * p.stiffness * std::max(0.0, ref.density[i] - p.restDensity) /
+                      (ref.density[i] * ref.density[i]);
     ref.ax.assign(n, 0), ref.ay.assign(n, 0), ref.az.assign(n, 0), ref.forceScale.assign(n, 0);
     ref.nearThreshold.assign(n, false);
     const double viscosity = p.viscosity * m * p.viscosityLaplacian, normal = m * p.poly6Gradient;
     for (std::size_t i = 0; i < n; ++i) {
         double colour[3] = {0, 0, 0}, laplacian = 0;
+        const double wall[3] = {store.wallPushX[i], store.wallPushY[i], store.wallPushZ[i]};
+        ref.ax[i] += pressure[i] * wall[0], ref.ay[i] += pressure[i] * wall[1], ref.az[i] += pressure[i] * wall[2];
+        ref.forceScale[i] += pressure[i] * std::sqrt(wall[0] * wall[0] + wall[1] * wall[1] + wall[2] * wall[2]);
         for (std::size_t j = 0; j < n; ++j) {
             double d[3];
             const double r2 = distance2(i, j, d);
@@ -106,6 +115,11 @@ protected:
         add(-5, 1, -5);
         add(-5 + h, 1, -5);
         layout = sortByCell(store, params.kernelRadius);
+        CollisionShape plane{};
+        plane.type = NX_SHAPE_PLANE;
+        plane.planeNormal = {0, 1, 0};
+        plane.planeD = -0.5f * s;
+        computeWallTerms({plane}, store, params, WorkSplitter(nullptr));
     }
 
     struct Results {
@@ -132,6 +146,7 @@ protected:
 TEST_F(SphPasses, EveryBuildMatchesTheDirectSumOverAllPairs) {
     const Reference ref = directSums(store, params);
     ASSERT_GT(ref.pairsSurelyInside, 50000u);
+    ASSERT_GT(std::count_if(store.wallDensity.data(), store.wallDensity.data() + store.count, [](float w) { return w > 0; }), 400);
     for (const SphKernelSet* kernels : sphKernelBuilds()) {
         SCOPED_TRACE(kernels->name);
         const Results r = run(*kernels, WorkSplitter(nullptr));
