@@ -68,6 +68,15 @@ unsigned emitterRate(const StartupOptions& options, unsigned totalEmitters)
     return std::min(rate, cap);
 }
 
+float particleLifetime(const StartupOptions& options)
+{
+    if (options.particles_lifetime >= 0.0f)
+        return options.particles_lifetime;
+    trace().logTrace(2, "particles_lifetime=%.2f is negative: particles live until the fluid is full (0)",
+                     static_cast<double>(options.particles_lifetime));
+    return 0.0f;
+}
+
 unsigned expectedParticleCount(unsigned expectedSum, bool presetRun)
 {
     return expectedSum / 100 * (presetRun ? 98 : 90);
@@ -122,9 +131,11 @@ bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot,
     return true;
 }
 
-bool addFluidEmitter(FluidSlot& slot, unsigned index, float lifetime, NxActor& carrier, float angle, const StartupOptions& options)
+bool addFluidEmitter(FluidSlot& slot, unsigned index, float lifetime, NxActor& carrier, float angle, NxU32 seed,
+                     const StartupOptions& options)
 {
     DemoEmitterValues values;
+    values.randomSeed = seed;
     values.size = options.physx_fluid_emitter_size;
     values.velocity = options.physx_fluid_velocity;
     values.rate = static_cast<float>(slot.rate);
@@ -166,7 +177,7 @@ void createPhysicsScenes(PhysicsWorld& world, const StartupOptions& options, con
     const SceneLayout& layout = world.layout;
     const unsigned totalEmitters = layout.fluidsPerScene * layout.sceneCount * layout.emittersPerFluid;
     const double step = totalEmitters ? 360.0 / totalEmitters : 0.0;
-    const float lifetime = options.particles_lifetime;
+    const float lifetime = particleLifetime(options);
     double angle = 0.0;
     unsigned expected = 0;
     unsigned fluidsCreated = 0;
@@ -196,7 +207,8 @@ void createPhysicsScenes(PhysicsWorld& world, const StartupOptions& options, con
                 expected = static_cast<unsigned>(expected + static_cast<double>(rate) * lifetime);
                 fluid->lifetime = lifetime;
                 if (carrier)
-                    addFluidEmitter(*fluid, k, lifetime, *carrier, static_cast<float>(theta), options);
+                    addFluidEmitter(*fluid, k, lifetime, *carrier, static_cast<float>(theta),
+                                    static_cast<NxU32>(world.carriers.size()), options);
             }
         }
         world.sceneSlots.push_back(std::move(slot));

@@ -114,9 +114,24 @@ bool stopPhysX(PhysicsWorld& world)
     return true;
 }
 
+unsigned fluidEmitterCount(const StartupOptions& options)
+{
+    const int requested = options.num_fluid_emitters;
+    if (requested < 1) {
+        trace().logTrace(2, "num_fluid_emitters=%d: using 1 emitter", requested);
+        return 1;
+    }
+    if (requested > static_cast<int>(kMaxFluidEmitters)) {
+        trace().logTrace(2, "num_fluid_emitters=%d: at most %u emitters fit in memory (about 18 MB each); using %u", requested,
+                         kMaxFluidEmitters, kMaxFluidEmitters);
+        return kMaxFluidEmitters;
+    }
+    return static_cast<unsigned>(requested);
+}
+
 SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const StartupOptions& options)
 {
-    const unsigned emitters = options.num_fluid_emitters > 0 ? static_cast<unsigned>(options.num_fluid_emitters) : 0;
+    const unsigned emitters = fluidEmitterCount(options);
     if (ppuCount == 0 && !hardwarePresent)
         return { emitters, 1, 1, options.multithreaded_physx ? emitters : 0 };
     if (options.oneEmitterPerFluid)

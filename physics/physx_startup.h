@@ -20,6 +20,10 @@ bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, i
 bool startPhysXWithFallback(PhysicsWorld& world, const StartupOptions& options);
 bool stopPhysX(PhysicsWorld& world);
 
+// Emitters of a run: num_fluid_emitters, with 0 (and below) counting as 1 and at most
+// kMaxFluidEmitters; a refused value is logged as a warning.
+inline constexpr unsigned kMaxFluidEmitters = 64;
+unsigned fluidEmitterCount(const StartupOptions& options);
 SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const StartupOptions& options);
 
 NxScene* createPhysXScene(PhysicsWorld& world, const StartupOptions& options);

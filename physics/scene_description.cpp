@@ -14,6 +14,7 @@ constexpr float kPi = 3.14159265358979f;
 DemoSceneDescription defaultDemoScene(unsigned index, unsigned sceneCount) {
     DemoSceneDescription description;
     description.emitterAngles.push_back(static_cast<float>(index) * (360.0f / static_cast<float>(sceneCount)) * kPi / 180.0f);
+    description.emitter.randomSeed = index + 1;
     return description;
 }
 
@@ -98,6 +99,7 @@ NxFluidEmitterDesc demoEmitterDesc(const DemoEmitterValues& values, NxShape* car
     desc.rate = values.rate;
     desc.particleLifetime = values.lifetime;
     desc.repulsionCoefficient = values.repulsionCoefficient;
+    desc.randomSeed = values.randomSeed;
     desc.flags = values.flags;
     return desc;
 }

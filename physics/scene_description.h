@@ -49,6 +49,8 @@ struct DemoEmitterValues {
     float rate = 2000.0f;
     float lifetime = 15.0f;
     float repulsionCoefficient = 0.02f;
+    // Each emitter of a run gets its own jitter sequence: the run's emitter number + 1.
+    NxU32 randomSeed = 1;
     NxU32 flags = NX_FEF_VISUALIZATION | NX_FEF_ENABLED | NX_FEF_ADD_BODY_VELOCITY;
 };
 
@@ -73,7 +75,7 @@ struct DemoSceneDescription {
 };
 
 // Scene `index` of `sceneCount` CPU scenes with one fluid and one emitter each, the emitters spread
-// evenly over the circle in scene order (the default layout).
+// evenly over the circle in scene order (the default layout), seeded by their number.
 DemoSceneDescription defaultDemoScene(unsigned index, unsigned sceneCount);
 
 // Scene descriptor for the given scene flags (0x04 asynchronous, 0x08 worker pool, 0x40 no mutex).

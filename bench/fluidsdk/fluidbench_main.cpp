@@ -95,10 +95,10 @@ bool run(const std::string& name, SteppingMode mode, const Options& options) {
             const double sdkMegabytes =
                 static_cast<double>(heapAfter > heapBefore + buffers ? heapAfter - heapBefore - buffers : 0) / 1048576.0;
             const std::size_t particles = workload->particles();
-            std::printf("workload=%s mode=%s threads=%u particles=%zu neighbours=%.1f sps=%.1f "
+            std::printf("workload=%s mode=%s threads=%u particles=%zu neighbours=%.1f density=%.0f sps=%.1f "
                         "ns_per_particle_step=%.1f mem_mb=%.1f hash=%016" PRIx64 "\n",
                         name.c_str(), steppingModeName(mode), workload->threadsUsed(), particles,
-                        workload->averageNeighbours(), steps / seconds,
+                        workload->averageNeighbours(), workload->averageDensity(), steps / seconds,
                         particles ? seconds * 1e9 / (static_cast<double>(steps) * particles) : 0.0, sdkMegabytes,
                         workload->stateHash());
             std::fflush(stdout);

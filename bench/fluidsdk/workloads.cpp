@@ -193,6 +193,16 @@ double Workload::averageNeighbours() const {
     return particles > 0 ? pairs / particles : 0.0;
 }
 
+double Workload::averageDensity() const {
+    double sum = 0;
+    std::size_t n = 0;
+    for (const auto& b : buffers_) {
+        for (NxU32 i = 0; i < b->count; ++i) sum += b->densities[i];
+        n += b->count;
+    }
+    return n ? sum / static_cast<double>(n) : 0.0;
+}
+
 std::uint64_t Workload::stateHash() const {
     std::uint64_t hash = 1469598103934665603ull;
     const auto mix = [&hash](const void* data, std::size_t bytes) {

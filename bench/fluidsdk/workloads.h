@@ -44,6 +44,8 @@ public:
     unsigned threadsUsed() const;
     std::size_t particles() const;
     double averageNeighbours() const;
+    // Mean density of the live particles (kg/m^3).
+    double averageDensity() const;
     // FNV-1a over every particle's position, velocity, lifetime, density and id.
     std::uint64_t stateHash() const;
     const std::vector<NxScene*>& scenes() const { return scenes_; }
