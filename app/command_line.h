@@ -1,11 +1,14 @@
 // The command line: switches searched as substrings of one text.
 #pragma once
 
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 
-// Applies every switch found in commandLine, in the fixed table order, so a
-// later row overrides an earlier one. A null text does nothing.
+#include <string>
+
+// Applies every switch of the settings table found in commandLine, in the
+// table's order, so a later switch of a setting overrides an earlier one. A
+// null text does nothing.
 void parseCommandLine(StartupOptions& options, const char* commandLine);
 
 // Every switch with its meaning, for --help.
-const char* commandLineHelp();
+std::string commandLineHelp();

@@ -1,11 +1,11 @@
 // startDemo, stopDemo, closeDemo and the demo window's procedure.
 #include "app/demo_window.h"
 
-#include "app/message_boxes.h"
-#include "app/process_state.h"
+#include "core/message_boxes.h"
+#include "core/process_state.h"
 #include "app/render_thread.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/trace_mgr.h"
 #include "platform/auto_reset_event.h"
 #include "platform/cursor.h"
@@ -55,7 +55,7 @@ platform::Window* createDemoWindow(const RunConfig& config, bool fullscreen)
     options.height = config.height;
     options.centered = true;
     options.fullscreen = fullscreen;
-    options.minimizable = config.runMode != 1;
+    options.minimizable = config.runMode != RunMode::Benchmark;
     options.msaaSamples = config.msaaSamples;
     options.procedure = demoWindowProc;
     return platform::createWindow(options);
@@ -117,14 +117,14 @@ std::intptr_t onKeyDown(platform::Window* window, std::uintptr_t key, std::intpt
         closeDemo(window);
     } else if (key == 'I') {
         toggle(options.display_information);
-    } else if (runConfig().runMode == 1) {
+    } else if (runConfig().runMode == RunMode::Benchmark) {
         return 1;
     } else {
         switch (key) {
         case platform::kKeyF1: toggle(d.helpShown); break;
-        case platform::kKeyF1 + 1: options.particle_type = 2; break;
-        case platform::kKeyF1 + 2: options.particle_type = 1; break;
-        case platform::kKeyF1 + 3: options.particle_type = 0; break;
+        case platform::kKeyF1 + 1: options.particle_type = ParticleType::Smiley; break;
+        case platform::kKeyF1 + 2: options.particle_type = ParticleType::Lava; break;
+        case platform::kKeyF1 + 3: options.particle_type = ParticleType::Point; break;
         case platform::kKeyF1 + 8: d.screenshotRequested = true; break;
         case platform::kKeySpace: toggle(d.particlesVisible); break;
         case 'P': toggle(physicsStatus().physxPaused); break;
@@ -242,7 +242,7 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
             demoDialogs().setStartButtonEnabled(false);
         return 0;
     case Message::Size:
-        if (runStats().renderLoopActive && wParam == platform::kSizeMinimized && runConfig().runMode == 1) {
+        if (runStats().renderLoopActive && wParam == platform::kSizeMinimized && runConfig().runMode == RunMode::Benchmark) {
             closeDemo(window);
             return 0;
         }
@@ -271,7 +271,7 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
     case Message::LeftButtonDown:
     case Message::LeftButtonUp:
     case Message::MouseWheel:
-        if (runConfig().runMode != 1)
+        if (runConfig().runMode != RunMode::Benchmark)
             postNavigationMessage(demo(), message, wParam, lParam);
         return 1;
     case Message::RightButtonDown:

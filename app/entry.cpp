@@ -6,12 +6,12 @@
 #include "app/command_line.h"
 #include "app/demo_window.h"
 #include "app/hardware_summary.h"
-#include "app/message_boxes.h"
+#include "core/message_boxes.h"
 #include "app/options_file.h"
-#include "app/process_state.h"
-#include "app/run_stats.h"
+#include "core/process_state.h"
+#include "core/run_stats.h"
 #include "app/scores.h"
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "physics/physx_startup.h"
 #include "results/score_log.h"
 #include "engine/murvane.h"
@@ -147,7 +147,7 @@ int runCascadium(const std::string& commandLine)
 
     stopDemo();
     shutDown();
-    if (runConfig().runMode == 1 && options.log_score)
+    if (runConfig().runMode == RunMode::Benchmark && options.log_score)
         logScore();
     return 0;
 }

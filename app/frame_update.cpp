@@ -3,11 +3,11 @@
 // presentation, and the hand-over of the newest particle data.
 #include "app/frame_update.h"
 
-#include "app/gpu_monitoring.h"
+#include "monitor/gpu_monitoring.h"
 #include "app/overlay.h"
-#include "app/process_state.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/process_state.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -84,7 +84,7 @@ void renderFrame(float seconds)
 
     beginPhysicsFrame(*d.physics, options);
     if (options.sceneRendering)
-        updateCamera(d, runConfig().runMode == 1, seconds);
+        updateCamera(d, runConfig().runMode == RunMode::Benchmark, seconds);
     if (d.scene.scene)
         d.scene.scene->update(seconds);
     takeRendererName();

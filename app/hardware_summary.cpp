@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/message_boxes.h"
-#include "app/process_state.h"
-#include "app/startup_options.h"
+#include "core/message_boxes.h"
+#include "core/process_state.h"
+#include "core/startup_options.h"
 #include "engine/trace_mgr.h"
 #include "sysinfo/kestrix_info.h"
 

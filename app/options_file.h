@@ -1,7 +1,7 @@
 // The options file "startup_options.xml": the persistent part of StartupOptions.
 #pragma once
 
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 
 inline constexpr const char* kOptionsFileName = "startup_options.xml";
 

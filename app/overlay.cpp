@@ -4,9 +4,9 @@
 
 #include "app/demo_window.h"
 #include "app/overlay_lines.h"
-#include "app/process_state.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/process_state.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/font.h"
 #include "engine/renderer.h"
 #include "render/demo.h"

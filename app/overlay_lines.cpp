@@ -109,7 +109,7 @@ void addHelpLines(LineWriter& out, const OverlaySnapshot& s)
 
 std::vector<OverlayLine> overlayLines(const OverlaySnapshot& s)
 {
-    const bool benchmark = s.runMode == 1;
+    const bool benchmark = s.runMode == RunMode::Benchmark;
     LineWriter out(s.topLeftOffset + (benchmark && s.benchmarkStarted ? 40 : 10));
 
     out.colour(kTitle);

@@ -3,7 +3,8 @@
 // overlay's job; this part needs no display.
 #pragma once
 
-#include "app/gpu_record.h"
+#include "core/startup_options.h"
+#include "monitor/gpu_record.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct OverlayLine {
 };
 
 struct OverlaySnapshot {
-    int runMode = 2;
+    RunMode runMode = RunMode::StabilityTest;
     int width = 0, height = 0; // RunConfig size
     int clientWidth = 0;
     unsigned durationMs = 60000;

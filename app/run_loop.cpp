@@ -1,7 +1,7 @@
 // The run loop's passes, samples, display-mode watchdog and benchmark end.
 #include "app/run_loop.h"
 
-#include "app/run_stats.h"
+#include "core/run_stats.h"
 #include "app/scores.h"
 
 #include <cstdio>
@@ -23,7 +23,7 @@ void RunLoop::start()
 {
     resetRunStats(stats_);
     stats_.renderLoopActive = true;
-    if (settings_.runMode == 1)
+    if (settings_.runMode == RunMode::Benchmark)
         stats_.startTemperature = host_.temperatureSample();
     timer_.reset();
     stats_.lastTimerMs = timer_.elapsedMs();
@@ -31,7 +31,7 @@ void RunLoop::start()
 
 bool RunLoop::counting() const
 {
-    return settings_.runMode == 2 || stats_.benchmarkStarted;
+    return settings_.runMode == RunMode::StabilityTest || stats_.benchmarkStarted;
 }
 
 bool RunLoop::pass()
@@ -43,7 +43,7 @@ bool RunLoop::pass()
         stats_.msThisSecond += delta;
         stats_.elapsedMs += delta;
     }
-    if (settings_.runMode == 1 && stats_.elapsedMs >= settings_.durationMs) {
+    if (settings_.runMode == RunMode::Benchmark && stats_.elapsedMs >= settings_.durationMs) {
         endBenchmark();
         return false;
     }
@@ -90,7 +90,7 @@ void RunLoop::sample()
 // ends the run.
 void RunLoop::watchDisplayMode()
 {
-    if (stats_.passCounter != kWatchdogPasses || settings_.contestMode != 1 || settings_.runMode != 1 || !settings_.fullscreen)
+    if (stats_.passCounter != kWatchdogPasses || settings_.contestMode != 1 || settings_.runMode != RunMode::Benchmark || !settings_.fullscreen)
         return;
     int width = 0, height = 0;
     if (host_.currentDisplaySize(width, height)) {

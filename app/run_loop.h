@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/millisecond_timer.h"
+#include "core/startup_options.h"
 
 #include <string>
 
@@ -27,7 +28,7 @@ public:
 };
 
 struct RunLoopSettings {
-    int runMode = 2; // 1 benchmark, 2 stability test
+    RunMode runMode = RunMode::StabilityTest;
     unsigned durationMs = 60000;
     bool fullscreen = false;
     int contestMode = 0;

@@ -1,7 +1,7 @@
 // Scores of a benchmark and its closing log lines.
 #include "app/scores.h"
 
-#include "app/run_stats.h"
+#include "core/run_stats.h"
 #include "engine/trace_mgr.h"
 
 Scores computeScores(unsigned totalFrames, unsigned totalSteps, bool presetRun)

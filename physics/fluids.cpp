@@ -1,7 +1,7 @@
 // Fluid slots, emitters and the scene creation loop.
 #include "physics/fluids.h"
 
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "engine/trace_mgr.h"
 #include "physics/colliders.h"
 #include "physics/physx_startup.h"

@@ -2,8 +2,8 @@
 // hardware-to-software retry, and the colliders' actors.
 #include "physics/physx_startup.h"
 
-#include "app/message_boxes.h"
-#include "app/startup_options.h"
+#include "core/message_boxes.h"
+#include "core/startup_options.h"
 #include "physics/scene_description.h"
 #include "engine/trace_mgr.h"
 

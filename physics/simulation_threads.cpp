@@ -3,7 +3,7 @@
 // events, so one step runs per frame and a copy always sees a finished step.
 #include "physics/simulation_threads.h"
 
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "engine/trace_mgr.h"
 #include "platform/processors.h"
 

@@ -2,10 +2,10 @@
 // and released in the reverse one; each step is one function.
 #include "render/demo.h"
 
-#include "app/message_boxes.h"
-#include "app/process_state.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/message_boxes.h"
+#include "core/process_state.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/render_window.h"
 #include "engine/renderer.h"

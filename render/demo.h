@@ -3,7 +3,7 @@
 // The flags the demo window's keys flip on the main thread are atomics.
 #pragma once
 
-#include "app/gpu_monitoring.h"
+#include "monitor/gpu_monitoring.h"
 #include "physics/physics_world.h"
 #include "render/camera_navigation.h"
 #include "render/particles.h"

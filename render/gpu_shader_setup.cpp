@@ -1,7 +1,7 @@
 // The common GPU-shader creation procedure.
 #include "render/gpu_shader_setup.h"
 
-#include "app/message_boxes.h"
+#include "core/message_boxes.h"
 #include "engine/gpu_shader.h"
 #include "engine/gpu_shader_mgr.h"
 #include "engine/trace_mgr.h"

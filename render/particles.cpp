@@ -1,8 +1,8 @@
 // Particle shaders and textures, the render copies and the three looks.
 #include "render/particles.h"
 
-#include "app/message_boxes.h"
-#include "app/process_state.h"
+#include "core/message_boxes.h"
+#include "core/process_state.h"
 #include "engine/gpu_shader.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
@@ -100,7 +100,7 @@ void refreshRenderCopies(FluidSlot& fluid, ParticleType type)
     float* vertices = fluid.rendererVertices.data();
     float* factors = fluid.rendererLifeFactors.data();
     const float inverseLifetime = fluid.lifetime > 0.0f ? 1.0f / fluid.lifetime : 0.0f;
-    const bool lava = type == kParticleLava;
+    const bool lava = type == ParticleType::Lava;
     for (unsigned i = 0; i < fluid.renderParticles; ++i) {
         vertices[4 * i + 0] = positions[3 * i + 0];
         vertices[4 * i + 1] = positions[3 * i + 1];
@@ -137,7 +137,7 @@ void drawSmileyParticles(const ParticleResources& p, FluidSlot& fluid, ParticleP
 
 void drawLavaParticles(const ParticleResources& p, FluidSlot& fluid)
 {
-    refreshRenderCopies(fluid, kParticleLava);
+    refreshRenderCopies(fluid, ParticleType::Lava);
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->unbindGpuShader();
     if (p.lavaTexture) {
@@ -164,7 +164,7 @@ void drawLavaParticles(const ParticleResources& p, FluidSlot& fluid)
 
 void drawPointParticles(FluidSlot& fluid, float pointSize)
 {
-    refreshRenderCopies(fluid, kParticlePoint);
+    refreshRenderCopies(fluid, ParticleType::Point);
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->unbindGpuShader();
     renderer->disableState(MV_STATE_LIGHTING);
@@ -185,7 +185,7 @@ void drawSmileyParticles(const ParticleResources& p, PhysicsWorld& physics, Part
 
 void drawLavaOrPointParticles(const ParticleResources& p, PhysicsWorld& physics, ParticleType type, bool pointSprites)
 {
-    if (type == kParticleLava && pointSprites)
+    if (type == ParticleType::Lava && pointSprites)
         forEachFluid(physics, [&](FluidSlot& fluid) { drawLavaParticles(p, fluid); });
     else
         forEachFluid(physics, [](FluidSlot& fluid) { drawPointParticles(fluid, 6.0f); });

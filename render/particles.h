@@ -3,6 +3,7 @@
 // textured sprites) and POINT (plain points), both drawn after the passes.
 #pragma once
 
+#include "core/startup_options.h"
 #include "physics/physics_world.h"
 
 namespace Murvane_nsp {
@@ -11,7 +12,6 @@ class mvTexture;
 } // namespace Murvane_nsp
 
 enum ParticlePass { kParticlePassLit = 1, kParticlePassAmbient = 2, kParticlePassShadow = 3 };
-enum ParticleType { kParticlePoint = 0, kParticleLava = 1, kParticleSmiley = 2 };
 
 struct ParticleResources {
     Murvane_nsp::mvGpuShader* particleShader = nullptr;        // "ParticleShader", lit pass

@@ -10,7 +10,7 @@
 #include "engine/scene.h"
 #include "engine/texture.h"
 #include "engine/types.h"
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "render/demo.h"
 #include "render/scene_setup.h"
 
@@ -60,9 +60,9 @@ void drawScene(Demo& d, float seconds)
     record.shadowTarget = scene.shadowTarget;
     record.shadowTexture = scene.shadowTarget ? scene.shadowTarget->getTarget(0) : nullptr;
     record.shadowCamera = scene.shadowCamera;
-    const int particleType = startupOptions().particle_type;
+    const ParticleType particleType = startupOptions().particle_type;
     const bool particlesVisible = d.particlesVisible;
-    if (particlesVisible && particleType == kParticleSmiley)
+    if (particlesVisible && particleType == ParticleType::Smiley)
         record.drawParticles = [&d](ParticlePass pass) { drawSmileyParticles(d.particles, *d.physics, pass); };
     ambientPass(scene, record, seconds);
     for (mvLight* light : scene.lightList) {
@@ -72,9 +72,9 @@ void drawScene(Demo& d, float seconds)
         shadowPass(scene, record, seconds);
         litPass(scene, record, seconds);
     }
-    if (particlesVisible && particleType != kParticleSmiley) {
+    if (particlesVisible && particleType != ParticleType::Smiley) {
         applyCameraFully(scene.mainCamera);
-        drawLavaOrPointParticles(d.particles, *d.physics, static_cast<ParticleType>(particleType), d.pointSpritesSupported);
+        drawLavaOrPointParticles(d.particles, *d.physics, particleType, d.pointSpritesSupported);
     }
     renderer->unbindGpuShader();
 }

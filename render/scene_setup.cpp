@@ -1,9 +1,9 @@
 // Building and releasing the demo's static scene.
 #include "render/scene_setup.h"
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 
-#include "app/message_boxes.h"
+#include "core/message_boxes.h"
 #include "engine/camera.h"
 #include "engine/camera_mgr.h"
 #include "engine/font.h"

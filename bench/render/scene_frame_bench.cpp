@@ -8,7 +8,7 @@
 // Run it under Xvfb when there is no display.
 #include "app/frame_update.h"
 #include "app/hardware_summary.h"
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "platform/processors.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     setDefaultOptions(options, platform::logicalProcessorCount());
     options.width = width;
     options.height = height;
-    options.run_mode = 1;
+    options.run_mode = RunMode::Benchmark;
     options.fullscreen = 0;
     deriveRunConfig(options, runConfig());
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     std::printf("renderer: %s\n", Murvane_nsp::mvRenderer::getInstance()->getRendererName());
     Demo& d = demo();
     if (look) {
-        options.particle_type = std::strcmp(look, "SMILEY") == 0 ? 2 : std::strcmp(look, "LAVA") == 0 ? 1 : 0;
+        options.particle_type = std::strcmp(look, "SMILEY") == 0 ? ParticleType::Smiley : std::strcmp(look, "LAVA") == 0 ? ParticleType::Lava : ParticleType::Point;
         // Steady state: the emitters have run for a whole particle lifetime.
         const int steps = static_cast<int>(options.particles_lifetime / 0.02f) + 10;
         for (int step = 0; step < steps; ++step) {

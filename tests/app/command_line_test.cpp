@@ -1,6 +1,8 @@
 // The switch table: substring search, value parsing and row order.
 #include "app/command_line.h"
 
+#include "core/settings_table.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,7 +52,7 @@ TEST_F(CommandLineTest, ValueSwitches)
     EXPECT_EQ(options.width, 1024);
     EXPECT_EQ(options.height, -5);
     EXPECT_EQ(options.msaa, 4);
-    EXPECT_EQ(options.run_mode, 7);
+    EXPECT_EQ(options.run_mode, static_cast<RunMode>(7));
     EXPECT_EQ(options.contest_mode, 1);
     EXPECT_EQ(options.max_time, 2000);
     EXPECT_EQ(options.max_frames, 9);
@@ -126,3 +128,31 @@ TEST_F(CommandLineTest, FloatSwitches)
 }
 
 } // namespace
+
+// The help is made from the same table the parser reads: every switch it
+// lists changes its setting when given as the help writes it.
+TEST(CommandLineHelp, EverySwitchItListsTakesEffect)
+{
+    const std::string help = commandLineHelp();
+    int listed = 0;
+    for (const Setting& setting : settingsTable()) {
+        for (const Switch& s : setting.switches) {
+            if (!s.text)
+                continue;
+            ++listed;
+            EXPECT_NE(help.find(std::string("  ") + s.name), std::string::npos) << s.name;
+            StartupOptions options;
+            setDefaultOptions(options, 2);
+            const double before = loadNumber(options, setting.field);
+            const std::string given = s.effect == SwitchEffect::Set ? s.text : std::string(s.name) + "=37";
+            parseCommandLine(options, given.c_str());
+            if (s.effect == SwitchEffect::Set)
+                EXPECT_EQ(loadNumber(options, setting.field), s.value) << given;
+            else if (s.effect == SwitchEffect::NonZeroFlag)
+                EXPECT_EQ(loadNumber(options, setting.field), 1) << given;
+            else
+                EXPECT_EQ(loadNumber(options, setting.field), 37) << given << " (was " << before << ")";
+        }
+    }
+    EXPECT_EQ(listed, 31);
+}

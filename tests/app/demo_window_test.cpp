@@ -2,8 +2,8 @@
 // startDemo with its real window and render thread, the main-thread message
 // loop, keys sent through the X server with xdotool, and the ways a run ends.
 #include "app/demo_window.h"
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "platform/display_mode.h"
 #include "platform/messages.h"
@@ -72,7 +72,7 @@ struct DemoWindow : ::testing::Test {
     }
     void TearDown() override { stopDemo(); }
 
-    void configure(int runMode, int width = 320, int height = 240, bool fullscreen = false)
+    void configure(RunMode runMode, int width = 320, int height = 240, bool fullscreen = false)
     {
         StartupOptions& options = startupOptions();
         options.run_mode = runMode;
@@ -105,11 +105,11 @@ struct DemoWindow : ::testing::Test {
 
 TEST_F(DemoWindow, StabilityTestKeysFlipTheRunFlagsAndEscapeEndsTheProgram)
 {
-    configure(2);
+    configure(RunMode::StabilityTest);
     ASSERT_TRUE(startDemo());
     runLoopWhile([] {
         sendKeys("F1 space p t c g i F3");
-        ASSERT_TRUE(waitFor([] { return startupOptions().particle_type == 1; }));
+        ASSERT_TRUE(waitFor([] { return startupOptions().particle_type == ParticleType::Lava; }));
         sendKeys("Escape");
     });
     const StartupOptions& options = startupOptions();
@@ -120,7 +120,7 @@ TEST_F(DemoWindow, StabilityTestKeysFlipTheRunFlagsAndEscapeEndsTheProgram)
     EXPECT_EQ(options.sceneRendering, 0);
     EXPECT_EQ(options.gpuMonitoringShown, 0);
     EXPECT_EQ(options.display_information, 0);
-    EXPECT_EQ(options.particle_type, 1);
+    EXPECT_EQ(options.particle_type, ParticleType::Lava);
     EXPECT_EQ(demoWindowState().window.load(), nullptr) << "Escape closed the window";
     EXPECT_FALSE(runStats().renderLoopActive);
 }
@@ -130,18 +130,18 @@ TEST_F(DemoWindow, StabilityTestKeysFlipTheRunFlagsAndEscapeEndsTheProgram)
 TEST_F(DemoWindow, KeyTableThroughTheWindowProcedure)
 {
     const auto press = [](std::uintptr_t key) { return demoWindowProc(nullptr, platform::Message::KeyDown, key, 1); };
-    configure(2);
+    configure(RunMode::StabilityTest);
     runStats().firstSampleTaken = true;
     EXPECT_EQ(press('R'), 0);
     EXPECT_FALSE(runStats().firstSampleTaken);
     EXPECT_EQ(press(0x78), 0); // F9
     EXPECT_TRUE(demo().screenshotRequested.exchange(false));
     EXPECT_EQ(press(0x72), 0); // F3
-    EXPECT_EQ(startupOptions().particle_type, 1);
+    EXPECT_EQ(startupOptions().particle_type, ParticleType::Lava);
     EXPECT_EQ(press(0x73), 0); // F4
-    EXPECT_EQ(startupOptions().particle_type, 0);
+    EXPECT_EQ(startupOptions().particle_type, ParticleType::Point);
     EXPECT_EQ(press(0x71), 0); // F2
-    EXPECT_EQ(startupOptions().particle_type, 2);
+    EXPECT_EQ(startupOptions().particle_type, ParticleType::Smiley);
     EXPECT_EQ(press('K'), 0);
     EXPECT_TRUE(demo().statsDumpRequested.exchange(false));
     EXPECT_EQ(press('Q'), 1) << "an unlisted key";
@@ -153,7 +153,7 @@ TEST_F(DemoWindow, KeyTableThroughTheWindowProcedure)
     EXPECT_EQ(demoWindowProc(nullptr, platform::Message::LeftButtonDown, 0, platform::packWords(10, 20)), 1);
     EXPECT_EQ(pendingMouseInput(), before + 1) << "mouse input goes to the camera navigation";
 
-    configure(1);
+    configure(RunMode::Benchmark);
     runStats().firstSampleTaken = true;
     EXPECT_EQ(press('R'), 1);
     EXPECT_TRUE(runStats().firstSampleTaken) << "ignored in a benchmark";
@@ -175,7 +175,7 @@ TEST_F(DemoWindow, KeyTableThroughTheWindowProcedure)
 
 TEST_F(DemoWindow, BenchmarkTakesOnlyEscapeAndI)
 {
-    configure(1);
+    configure(RunMode::Benchmark);
     ASSERT_TRUE(startDemo());
     runLoopWhile([] {
         sendKeys("F1 space p t c g F2 i");
@@ -189,20 +189,20 @@ TEST_F(DemoWindow, BenchmarkTakesOnlyEscapeAndI)
     EXPECT_TRUE(demo().temperatureGraphShown);
     EXPECT_EQ(options.sceneRendering, 1);
     EXPECT_EQ(options.gpuMonitoringShown, 1);
-    EXPECT_EQ(options.particle_type, 2);
+    EXPECT_EQ(options.particle_type, ParticleType::Smiley);
     EXPECT_EQ(options.display_information, 0);
     EXPECT_EQ(demoWindowState().window.load(), nullptr);
 }
 
 TEST_F(DemoWindow, MinimisingEndsABenchmarkButNotAStabilityTest)
 {
-    configure(1);
+    configure(RunMode::Benchmark);
     ASSERT_TRUE(startDemo());
     runLoopWhile([] { post(platform::Message::Size, platform::kSizeMinimized); });
     EXPECT_EQ(demoWindowState().window.load(), nullptr);
 
     demoWindowState().quitRequested = false;
-    configure(2);
+    configure(RunMode::StabilityTest);
     ASSERT_TRUE(startDemo());
     runLoopWhile([] {
         post(platform::Message::Size, platform::kSizeMinimized);
@@ -223,7 +223,7 @@ TEST_F(DemoWindow, WithTheStartupDialogOpenACloseHandsBackToItRunAfterRun)
     int resultSteps = 0;
     demoDialogs().setStartButtonEnabled = [&](bool enabled) { startButton.push_back(enabled); };
     demoDialogs().resultsStep = [&] { ++resultSteps; };
-    configure(2);
+    configure(RunMode::StabilityTest);
     for (int run = 0; run < 2; ++run) {
         demoWindowState().quitRequested = false; // as the dialog does before each run
         ASSERT_TRUE(startDemo());
@@ -239,7 +239,7 @@ TEST_F(DemoWindow, WithTheStartupDialogOpenACloseHandsBackToItRunAfterRun)
 
 TEST_F(DemoWindow, SizeLimitsAndTheMeasuredClientArea)
 {
-    configure(2, 0, 0);
+    configure(RunMode::StabilityTest, 0, 0);
     ASSERT_TRUE(startDemo());
     EXPECT_EQ(runConfig().width, 640);
     EXPECT_EQ(runConfig().height, 480);
@@ -257,7 +257,7 @@ TEST_F(DemoWindow, RequestLargerThanTheDesktopFailsWithTheWindowedMessageAlsoInF
     platform::DisplayMode desktop;
     ASSERT_TRUE(platform::currentDisplayMode(desktop));
     for (const bool fullscreen : { false, true }) {
-        configure(2, desktop.width + 1, 100, fullscreen);
+        configure(RunMode::StabilityTest, desktop.width + 1, 100, fullscreen);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(startDemo());
         const std::string error = testing::internal::GetCapturedStderr();
@@ -271,7 +271,7 @@ TEST_F(DemoWindow, RequestLargerThanTheDesktopFailsWithTheWindowedMessageAlsoInF
 
 TEST_F(DemoWindow, FullScreenInAModeTheDisplayLacksFails)
 {
-    configure(2, 1000, 700, true);
+    configure(RunMode::StabilityTest, 1000, 700, true);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(startDemo());
     const std::string error = testing::internal::GetCapturedStderr();
@@ -284,7 +284,7 @@ TEST_F(DemoWindow, FullScreenAtTheDisplaysOwnModeRunsAndRestoresOnStop)
 {
     platform::DisplayMode desktop;
     ASSERT_TRUE(platform::currentDisplayMode(desktop));
-    configure(2, desktop.width, desktop.height, true);
+    configure(RunMode::StabilityTest, desktop.width, desktop.height, true);
     ASSERT_TRUE(startDemo());
     EXPECT_TRUE(demoWindowState().displayModeChanged);
     EXPECT_EQ(demoWindowState().clientWidth, desktop.width);

@@ -114,8 +114,8 @@ TEST_F(OptionsFileTest, DefaultsAreWrittenByteForByte)
 
 TEST_F(OptionsFileTest, WrittenValuesFollowTheirFormats)
 {
-    options.run_mode = 1;
-    options.particle_type = 1;
+    options.run_mode = RunMode::Benchmark;
+    options.particle_type = ParticleType::Lava;
     options.log_score = 7;
     options.xtreme_burning = 3;
     options.submit_score_user_email = "me@example.org";
@@ -126,7 +126,7 @@ TEST_F(OptionsFileTest, WrittenValuesFollowTheirFormats)
     EXPECT_NE(text.find("\t\txtreme_burning=\"3\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\t\tdisplay_latest_news=\"0\"\r\n\t\tsubmit_score_user_email=\"me@example.org\"\r\n\t/>"),
               std::string::npos);
-    options.particle_type = 9;
+    options.particle_type = static_cast<ParticleType>(9);
     EXPECT_NE(formatOptionsFile(options).find("particle_type=\"POINT\""), std::string::npos);
 }
 
@@ -135,12 +135,12 @@ TEST_F(OptionsFileTest, RoundTripKeepsSettingsUpToWrittenPrecision)
     options.width = 1920;
     options.height = 1080;
     options.fullscreen = 1;
-    options.run_mode = 1;
+    options.run_mode = RunMode::Benchmark;
     options.max_frames = -1;
     options.particles_lifetime = 7.5f;
     options.physx_fluid_velocity = 12.345f;
     options.light_pos_z = -2.25f;
-    options.particle_type = 0;
+    options.particle_type = ParticleType::Point;
     options.display_information = 0;
     options.submit_score_user_email = "a@b.c";
     ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
@@ -168,8 +168,8 @@ TEST_F(OptionsFileTest, Conversions)
     EXPECT_EQ(options.use_gpuz, 0);
     EXPECT_EQ(options.max_frames, -1);
     EXPECT_FLOAT_EQ(options.particles_lifetime, 7.0f);
-    EXPECT_EQ(options.run_mode, 2) << "case-sensitive: anything but BENCHMARK is a stability test";
-    EXPECT_EQ(options.particle_type.load(), 1);
+    EXPECT_EQ(options.run_mode, RunMode::StabilityTest) << "case-sensitive: anything but BENCHMARK is a stability test";
+    EXPECT_EQ(options.particle_type.load(), ParticleType::Lava);
     EXPECT_FLOAT_EQ(options.physx_fluid_velocity, 42.5f);
     EXPECT_EQ(options.num_fluid_emitters, 0) << "only the command line raises 0 to 1";
     EXPECT_EQ(options.height, 600) << "absent keys keep their value";

@@ -16,7 +16,7 @@ const OverlayLine* findLine(const std::vector<OverlayLine>& lines, const std::st
 OverlaySnapshot benchmark()
 {
     OverlaySnapshot s;
-    s.runMode = 1;
+    s.runMode = RunMode::Benchmark;
     s.width = 800;
     s.height = 600;
     s.clientWidth = 800;
@@ -81,7 +81,7 @@ TEST(OverlayLines, BenchmarkAfterWarmUpShowsStatisticsAndPercentage)
 TEST(OverlayLines, StabilityTestShowsStatisticsHelpAndThreads)
 {
     OverlaySnapshot s;
-    s.runMode = 2;
+    s.runMode = RunMode::StabilityTest;
     s.mainThreadId = 11;
     s.renderThreadId = 12;
     s.sceneThreadIds = { 21, 22 };
@@ -185,7 +185,7 @@ TEST(OverlayLines, PerGpuLinesAndMonitoringToggle)
 
     s.gpuMonitoringShown = false;
     EXPECT_EQ(findLine(overlayLines(s), "GPU 1"), nullptr);
-    s.runMode = 1;
+    s.runMode = RunMode::Benchmark;
     EXPECT_NE(findLine(overlayLines(s), "GPU 1"), nullptr) << "a benchmark always shows its GPUs";
 }
 

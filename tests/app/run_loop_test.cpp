@@ -1,7 +1,7 @@
 // The run loop with its clocks, frames and steps driven by the test: one
 // loop pass draws one frame of 20 ms (50 FPS) and steps every scene once.
 #include "app/run_loop.h"
-#include "app/run_stats.h"
+#include "core/run_stats.h"
 #include "fake_clocks.h"
 
 #include <functional>
@@ -66,7 +66,7 @@ struct RunLoopTest : ::testing::Test {
 
     RunLoopTest()
     {
-        settings.runMode = 1;
+        settings.runMode = RunMode::Benchmark;
         settings.durationMs = 60000;
     }
 
@@ -133,7 +133,7 @@ TEST_F(RunLoopTest, KeyRRestartsTheRunTimeAtTheNextSample)
 
 TEST_F(RunLoopTest, StabilityTestCountsFromTheFirstPassAndNeverEndsByItself)
 {
-    settings.runMode = 2;
+    settings.runMode = RunMode::StabilityTest;
     run.warmupFrames = 1000000;
     run.onFrame = [](ScriptedRun& r) {
         if (r.frames == 5000)

@@ -1,5 +1,5 @@
 // Scores in single precision and the closing lines of a benchmark.
-#include "app/run_stats.h"
+#include "core/run_stats.h"
 #include "app/scores.h"
 
 #include <cstdio>

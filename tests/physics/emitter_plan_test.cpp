@@ -1,5 +1,5 @@
 // Emitter rates, the expected particle count and the scene layout.
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "physics/fluids.h"
 #include "physics/physx_startup.h"
 

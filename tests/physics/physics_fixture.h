@@ -1,7 +1,7 @@
 // A running SDK with the demo's scenes built from the settings, for tests.
 #pragma once
 
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "physics/fluids.h"
 #include "physics/physx_startup.h"
 #include "physics/scene_description.h"

@@ -28,7 +28,7 @@ FluidSlot fluidWithTwoParticles()
 TEST(RenderCopies, ColouredForTheLookOnlyWhenFresh)
 {
     FluidSlot fluid = fluidWithTwoParticles();
-    refreshRenderCopies(fluid, kParticlePoint);
+    refreshRenderCopies(fluid, ParticleType::Point);
     EXPECT_FALSE(fluid.renderDataFresh);
     const float* v = fluid.rendererVertices.data();
     const float* c = fluid.rendererLifeFactors.data();
@@ -37,12 +37,12 @@ TEST(RenderCopies, ColouredForTheLookOnlyWhenFresh)
 
     // Without new data the copies stay, whatever the look.
     fluid.renderPositions.data()[0] = 99;
-    refreshRenderCopies(fluid, kParticleLava);
+    refreshRenderCopies(fluid, ParticleType::Lava);
     EXPECT_FLOAT_EQ(v[0], 1);
     EXPECT_FLOAT_EQ(c[0], 1);
 
     fluid.renderDataFresh = true;
-    refreshRenderCopies(fluid, kParticleLava);
+    refreshRenderCopies(fluid, ParticleType::Lava);
     EXPECT_FLOAT_EQ(v[0], 99);
     EXPECT_EQ(std::vector<float>(c, c + 8), (std::vector<float> { 0.8f, 0.8f, 0.8f, 0.6f, 0.4f, 0.4f, 0.4f, 0.3f }));
 }
@@ -54,7 +54,7 @@ protected:
     void configure(StartupOptions& options) override { options.particles_lifetime = 1.0f; }
 
     // Pixels of the frame that pass the test, after a few frames in the look.
-    int countPixels(int look, bool visible, const std::function<bool(const unsigned char*)>& test)
+    int countPixels(ParticleType look, bool visible, const std::function<bool(const unsigned char*)>& test)
     {
         startupOptions().particle_type = look;
         demo().particlesVisible = visible;
@@ -93,16 +93,16 @@ bool glowing(const unsigned char* p)
 TEST_F(ParticleLooks, SmileyParticlesAreLitRedSpheres)
 {
     fill();
-    const int hidden = countPixels(kParticleSmiley, false, deepRed);
-    const int shown = countPixels(kParticleSmiley, true, deepRed);
+    const int hidden = countPixels(ParticleType::Smiley, false, deepRed);
+    const int shown = countPixels(ParticleType::Smiley, true, deepRed);
     EXPECT_GT(shown, hidden + 500) << "hidden " << hidden << ", shown " << shown;
 }
 
 TEST_F(ParticleLooks, PointParticlesArePalePoints)
 {
     fill();
-    const int hidden = countPixels(kParticlePoint, false, pale);
-    const int shown = countPixels(kParticlePoint, true, pale);
+    const int hidden = countPixels(ParticleType::Point, false, pale);
+    const int shown = countPixels(ParticleType::Point, true, pale);
     EXPECT_GT(shown, hidden + 500) << "hidden " << hidden << ", shown " << shown;
 }
 
@@ -110,8 +110,8 @@ TEST_F(ParticleLooks, LavaParticlesGlow)
 {
     fill();
     demo().pointSpritesSupported = true; // Mesa draws point sprites; the library is not started here
-    const int hidden = countPixels(kParticleLava, false, glowing);
-    const int shown = countPixels(kParticleLava, true, glowing);
+    const int hidden = countPixels(ParticleType::Lava, false, glowing);
+    const int shown = countPixels(ParticleType::Lava, true, glowing);
     EXPECT_GT(shown, hidden + 500) << "hidden " << hidden << ", shown " << shown;
 }
 
@@ -119,8 +119,8 @@ TEST_F(ParticleLooks, LavaFallsBackToPointsWithoutPointSprites)
 {
     fill();
     demo().pointSpritesSupported = false;
-    const int lava = countPixels(kParticleLava, true, pale);
-    const int points = countPixels(kParticlePoint, true, pale);
+    const int lava = countPixels(ParticleType::Lava, true, pale);
+    const int points = countPixels(ParticleType::Point, true, pale);
     EXPECT_GT(lava, 500);
     EXPECT_NEAR(lava, points, points / 4 + 50);
 }

@@ -46,7 +46,7 @@ void SceneFixture::SetUp()
     setDefaultOptions(options, platform::logicalProcessorCount());
     options.width = kWidth;
     options.height = kHeight;
-    options.run_mode = 2;
+    options.run_mode = RunMode::StabilityTest;
     options.fullscreen = 0;
     configure(options);
     deriveRunConfig(options, runConfig());

@@ -3,7 +3,7 @@
 // directory with the data pictures beside it.
 #pragma once
 
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The process-wide instances of ProcessValues and SystemSummary.
-#include "app/process_state.h"
+#include "core/process_state.h"
 
 ProcessValues& processValues()
 {

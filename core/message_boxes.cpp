@@ -1,5 +1,5 @@
 // Message boxes of the program, through the platform layer.
-#include "app/message_boxes.h"
+#include "core/message_boxes.h"
 
 #include "platform/message_box.h"
 

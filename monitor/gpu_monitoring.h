@@ -4,7 +4,7 @@
 // fan and loads.
 #pragma once
 
-#include "app/gpu_record.h"
+#include "monitor/gpu_record.h"
 
 #include <array>
 #include <vector>

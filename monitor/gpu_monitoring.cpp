@@ -1,8 +1,8 @@
 // GPU readings through the information library.
-#include "app/gpu_monitoring.h"
+#include "monitor/gpu_monitoring.h"
 
-#include "app/run_stats.h"
-#include "app/startup_options.h"
+#include "core/run_stats.h"
+#include "core/startup_options.h"
 #include "engine/trace_mgr.h"
 #include "sysinfo/kestrix_info.h"
 

@@ -1,5 +1,5 @@
 // Defaults and the derivation of the run configuration.
-#include "app/startup_options.h"
+#include "core/startup_options.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ TEST(StartupOptions, DefaultsAreTheDocumentedOnes)
     EXPECT_EQ(o.logicalProcessorCount, 6);
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
-    EXPECT_EQ(o.run_mode, 2);
+    EXPECT_EQ(o.run_mode, RunMode::StabilityTest);
     EXPECT_EQ(o.max_time, 60000);
     EXPECT_EQ(o.num_fluid_emitters, 4);
     EXPECT_EQ(o.maxParticlesPerFluid, 65000);
@@ -18,7 +18,7 @@ TEST(StartupOptions, DefaultsAreTheDocumentedOnes)
     EXPECT_FLOAT_EQ(o.particles_lifetime, 15.0f);
     EXPECT_FLOAT_EQ(o.physx_fluid_velocity, 100.0f);
     EXPECT_FLOAT_EQ(o.physx_fluid_emitter_size, 0.2f);
-    EXPECT_EQ(o.particle_type.load(), 2);
+    EXPECT_EQ(o.particle_type.load(), ParticleType::Smiley);
     EXPECT_FLOAT_EQ(o.light_pos_y, 30.0f);
     EXPECT_EQ(o.physx_gpu_heap_size, 256);
     EXPECT_EQ(o.threads_sync, 1);
@@ -32,7 +32,7 @@ TEST(RunConfig, DerivedFromSettings)
     o.fullscreen = 5;
     o.width = 1024;
     o.height = 768;
-    o.run_mode = 1;
+    o.run_mode = RunMode::Benchmark;
     o.msaa = 4;
     o.max_time = 0;
     o.max_frames = 77;
@@ -42,7 +42,7 @@ TEST(RunConfig, DerivedFromSettings)
     EXPECT_EQ(c.reportFullscreen, 1);
     EXPECT_EQ(c.width, 1024);
     EXPECT_EQ(c.height, 768);
-    EXPECT_EQ(c.runMode, 1);
+    EXPECT_EQ(c.runMode, RunMode::Benchmark);
     EXPECT_EQ(c.msaaSamples, 4);
     EXPECT_EQ(c.durationMs, 60000u) << "a duration of 0 means the default minute";
     EXPECT_EQ(c.maxFrames, 77u);

@@ -1,5 +1,5 @@
 // The run statistics: the run-start reset and the one-second samples.
-#include "app/run_stats.h"
+#include "core/run_stats.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The temperature spike filter.
-#include "app/gpu_record.h"
+#include "monitor/gpu_record.h"
 
 #include <cmath>
 
