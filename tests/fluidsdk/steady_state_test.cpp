@@ -1,6 +1,7 @@
 // The fluid at rest and in contact: a settled column stands as tall as its equation of state says,
 // floor and surface layers included; a thin puddle keeps its layers; a particle on the ground does
-// not hop; a slide loses mu g per second; a sparse pair does not fling itself apart.
+// not hop; a slide loses mu g per second; a sparse pair does not fling itself apart but becomes
+// one drop.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -164,8 +165,12 @@ TEST(FluidSteadyState, TwoParticlesAtRestStayNearEachOther) {
     for (int k = 0; k < 100; ++k) {
         ASSERT_TRUE(step(*scene));
         const float gap = (particles.position(0) - particles.position(1)).magnitude();
+        const float speed = std::fabs(particles.vel[0]) + std::fabs(particles.vel[3]);
         ASSERT_LT(gap, 0.2f) << "step " << k;
-        ASSERT_LT(std::fabs(particles.vel[0]) + std::fabs(particles.vel[3]), 1.0f) << "step " << k;
+        // Surface tension draws them into one drop: a short pull, far below the motion limit
+        // (21 m/s), then rest.
+        ASSERT_LT(speed, k < 5 ? 5.0f : 0.01f) << "step " << k;
+
     }
 }
 
