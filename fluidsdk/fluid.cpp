@@ -95,7 +95,7 @@ void Fluid::step(const FluidStepContext& context) {
         computeAccelerations(context);
         for (std::size_t i = 0; i < store_.count; ++i) counts.neighbourPairs += 2 * std::size_t{store_.pairCount[i]};
     }
-    const FluidStepContext local{dt, context.gravity, context.shapes, context.splitter};
+    const FluidStepContext local{dt, context.gravity, context.shapes, context.splitter, context.sphKernels};
     const std::size_t chunks = (store_.count + kIntegrateChunk - 1) / kIntegrateChunk;
     context.splitter.run(chunks, 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t c = begin; c < end; ++c)
@@ -110,7 +110,7 @@ void Fluid::step(const FluidStepContext& context) {
 void Fluid::computeAccelerations(const FluidStepContext& context) {
     const CellLayout layout = sortByCell(store_, params_.kernelRadius);
     computeWallTerms(*context.shapes, store_, params_, context.splitter);
-    computeSphAccelerations(sphKernels(), store_, layout, params_, context.splitter);
+    computeSphAccelerations(*context.sphKernels, store_, layout, params_, context.splitter);
 }
 
 void Fluid::integrate(const FluidStepContext& context, std::size_t begin, std::size_t end) {

@@ -14,6 +14,7 @@
 #include "fluidsdk/parallel.h"
 #include "fluidsdk/particle_collision.h"
 #include "fluidsdk/particle_store.h"
+#include "fluidsdk/sph_passes.h"
 
 namespace fluidsdk {
 
@@ -24,6 +25,7 @@ struct FluidStepContext {
     NxVec3 gravity;
     const std::vector<CollisionShape>* shapes;
     WorkSplitter splitter;
+    const SphKernelSet* sphKernels;
 };
 
 struct FluidStepCounts {

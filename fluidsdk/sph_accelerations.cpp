@@ -8,6 +8,7 @@ namespace fluidsdk {
 extern const SphKernelSet kSphKernels_baseline;
 extern const SphKernelSet kSphKernels_avx2;
 extern const SphKernelSet kSphKernels_avx512;
+extern const SphKernelSet kSphKernels_portable;
 
 namespace {
 
@@ -15,13 +16,14 @@ namespace {
 constexpr std::size_t kParticleChunk = 2048;
 
 struct KernelBuilds {
-    const SphKernelSet* sets[3];
+    const SphKernelSet* sets[4];
     std::size_t count = 0;
 };
 
 const KernelBuilds& kernelBuilds() {
     static const KernelBuilds builds = [] {
         KernelBuilds b;
+        b.sets[b.count++] = &kSphKernels_portable;
         b.sets[b.count++] = &kSphKernels_baseline;
         __builtin_cpu_init();
         const bool fma = __builtin_cpu_supports("fma");
@@ -40,6 +42,8 @@ std::span<const SphKernelSet* const> sphKernelBuilds() {
 }
 
 const SphKernelSet& sphKernels() { return *sphKernelBuilds().back(); }
+
+const SphKernelSet& portableSphKernels() { return kSphKernels_portable; }
 
 void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, const CellLayout& layout,
                              const FluidParameters& p, const WorkSplitter& splitter) {

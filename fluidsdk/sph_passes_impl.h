@@ -118,9 +118,12 @@ inline void addTo(float* p, VF v, VI index, VI end) {
 // 1 / sqrt(v) for normal positive v. AVX-512's estimate has 14 bits and is used as it is; the
 // 12-bit estimate of the narrower sets gets one Newton step (about 22 bits). A correctly rounded
 // square root and divide would take most of the force pass; an error of 1e-4 in a pair's force
-// is far below anything the fluid shows.
+// is far below anything the fluid shows. The portable build (baseline set) takes the correctly
+// rounded square root and divide instead, since the estimates differ between processors.
 inline VF inverseSqrt(VF v) {
-#if defined(__AVX512F__)
+#if defined(FLUIDSDK_EXACT_SQRT)
+    return splat(1.0f) / (VF)_mm_sqrt_ps((__m128)v);
+#elif defined(__AVX512F__)
     return vrsqrtEstimate(v);
 #else
     const VF y = vrsqrtEstimate(v);

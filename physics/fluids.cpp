@@ -94,33 +94,10 @@ bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot,
         desc.flags &= ~NxU32 { NX_FF_HARDWARE };
 
     slot.maxParticles = maxParticles;
-    slot.positions = AlignedBuffer<float>(maxParticles * 3);
-    slot.lifetimes = AlignedBuffer<float>(maxParticles * 3);
-    slot.velocities = AlignedBuffer<float>(maxParticles * 3);
-    slot.densities = AlignedBuffer<float>(maxParticles);
-    slot.ids = AlignedBuffer<NxU32>(maxParticles);
+    slot.buffers = FluidBuffers(maxParticles, withCollisionNormals);
     slot.renderPositions = AlignedBuffer<float>(maxParticles * 3);
     slot.renderLifetimes = AlignedBuffer<float>(maxParticles * 3);
-    if (withCollisionNormals)
-        slot.collisionNormals = AlignedBuffer<float>(maxParticles * 3);
-    slot.liveParticles = 0;
-
-    NxParticleData& data = desc.particlesWriteData;
-    data.numParticlesPtr = &slot.liveParticles;
-    data.bufferPos = slot.positions.data();
-    data.bufferPosByteStride = 12;
-    data.bufferVel = slot.velocities.data();
-    data.bufferVelByteStride = 12;
-    data.bufferLife = slot.lifetimes.data();
-    data.bufferLifeByteStride = 12;
-    data.bufferDensity = slot.densities.data();
-    data.bufferDensityByteStride = 4;
-    data.bufferId = slot.ids.data();
-    data.bufferIdByteStride = 4;
-    if (withCollisionNormals) {
-        data.bufferCollisionNormal = slot.collisionNormals.data();
-        data.bufferCollisionNormalByteStride = 12;
-    }
+    desc.particlesWriteData = slot.buffers.writeData();
     desc.compartment = nextCompartment(world, sceneSlot);
 
     slot.fluid = sceneSlot.scene->createFluid(desc);

@@ -84,14 +84,19 @@ bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, i
     trace().logTrace(4, world.hardwarePresent ? "NVIDIA PhysX: PhysX hardware detected (NX_HW_VERSION_ATHENA_1_0)."
                                               : "NVIDIA PhysX: PhysX hardware not detected (NX_HW_VERSION_NONE).");
 
-    world.sdk->setParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED, 0.0225f);
-    world.sdk->setParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED, 0.0196f);
-    world.sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
-    world.sdk->setParameter(NX_CONTINUOUS_CD, 1.0f);
-    world.sdk->setParameter(NX_CCD_EPSILON, 0.01f);
+    setDemoSdkParameters(*world.sdk);
 
     trace().logTrace(4, "NVIDIA PhysX engine version %d.%d.%d successfully started.", major, minor, patch);
     return true;
+}
+
+void setDemoSdkParameters(NxPhysicsSDK& sdk)
+{
+    sdk.setParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED, 0.0225f);
+    sdk.setParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED, 0.0196f);
+    sdk.setParameter(NX_SKIN_WIDTH, 0.01f);
+    sdk.setParameter(NX_CONTINUOUS_CD, 1.0f);
+    sdk.setParameter(NX_CCD_EPSILON, 0.01f);
 }
 
 bool startPhysXWithFallback(PhysicsWorld& world, const StartupOptions& options)

@@ -16,6 +16,8 @@ unsigned checkPhysXHardware();
 
 // Starts the SDK of that version (any -1 selects 2.8.4); true when it runs.
 bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, int minor, int patch);
+// The SDK-wide parameters every run sets after the start.
+void setDemoSdkParameters(NxPhysicsSDK& sdk);
 // Tries 2.8.4 down to 2.8.1; shows the error box when none starts.
 bool startPhysXWithFallback(PhysicsWorld& world, const StartupOptions& options);
 bool stopPhysX(PhysicsWorld& world);

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bench/fluidsdk/workloads.h"
+#include "physics/fluid_workloads.h"
 #include "fluid_test_support.h"
 
 using namespace fluidtest;
