@@ -12,30 +12,33 @@
 #include "core/run_stats.h"
 #include "app/scores.h"
 #include "core/startup_options.h"
+#include "core/version.h"
 #include "physics/physx_startup.h"
 #include "results/score_log.h"
 #include "engine/murvane.h"
+#include "monitor/temperature_log.h"
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
 #include "platform/executable_path.h"
 #include "platform/messages.h"
 #include "platform/processors.h"
+#include "platform/termination_signals.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 
 using Murvane_nsp::mvTraceMgr;
 using Murvane_nsp::Murvane;
 
 namespace {
 
-constexpr const char* kProductName = "Cascadium";
-
 void openTraceLog()
 {
     mvTraceMgr* trace = mvTraceMgr::getInstance();
     trace->setTraceLevel(4);
     trace->setLogFileName("Cascadium_");
-    trace->logTrace(4, "%s %d.%d.%d startup...", kProductName, 1, 4, 0);
+    trace->logTrace(4, "%s %d.%d.%d startup...", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
 }
 
 void loadSettings(StartupOptions& options, const std::string& commandLine)
@@ -54,9 +57,22 @@ bool startEngine()
     if (renderer && const_cast<Murvane_nsp::mvRenderer*>(renderer)->getHardwareCaps())
         return true;
     showErrorBox("Could not startup the renderer. %s initialization failed.", kProductName);
+    closeTemperatureLog();
     Murvane::getInstance()->shutdown(nullptr);
     shutdownSystemInfo();
     return false;
+}
+
+// The signal that asked the program to end, 0 while none did.
+std::atomic<int> gInterruptedBy { 0 };
+
+// A termination signal ends the run as closing its window does, then the
+// message loop, whatever it is showing.
+void onTerminationSignal(int signal)
+{
+    gInterruptedBy = signal;
+    platform::postMessage(demoWindowState().window, platform::Message::Close);
+    platform::postQuitMessage(128 + signal);
 }
 
 // Opens the demo window and starts the run. The start-up dialog is not part
@@ -114,6 +130,8 @@ std::string joinCommandLine(int argc, const char* const* argv)
 
 int runCascadium(const std::string& commandLine)
 {
+    gInterruptedBy = 0;
+    const platform::TerminationSignals signals(onTerminationSignal);
     openTraceLog();
     ProcessValues& process = processValues();
     process.moduleDirectory = platform::executableDirectory();
@@ -121,7 +139,7 @@ int runCascadium(const std::string& commandLine)
     loadSettings(options, commandLine);
 
     if (options.display_version) {
-        showInfoBox("%s v%d.%d.%d", kProductName, 1, 4, 0);
+        showInfoBox("%s v%d.%d.%d", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
         return 0;
     }
 
@@ -147,7 +165,17 @@ int runCascadium(const std::string& commandLine)
 
     stopDemo();
     shutDown();
-    if (runConfig().runMode == RunMode::Benchmark && options.log_score)
+    const bool benchmark = runConfig().runMode == RunMode::Benchmark;
+    if (const int signal = gInterruptedBy) {
+        std::fprintf(stderr, "%s: interrupted by %s%s.\n", kProductName, strsignal(signal),
+                     benchmark ? "; the benchmark did not finish and no score is logged" : "");
+        return 128 + signal;
+    }
+    if (demoWindowState().startFailed) {
+        std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", kProductName);
+        return kExitStartupFailed;
+    }
+    if (benchmark && options.log_score)
         logScore();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "sysinfo/cpu_speed.h"
+#include "sysinfo/gpu_backends.h"
 #include "sysinfo/gpu_tables.h"
 
 namespace Kestrixnm {
@@ -44,10 +45,6 @@ void KestrixInfo::setSystemRoots(const SystemRoots& roots) {
     roots_ = roots;
 }
 
-void KestrixInfo::addGpuBackend(std::unique_ptr<GpuBackend> backend) {
-    backends_.push_back(std::move(backend));
-}
-
 bool KestrixInfo::initialise(int x, int y, int width, int height, int glMajor, int glMinor, bool debugContext) {
     if (started_) {
         return true;
@@ -63,6 +60,8 @@ bool KestrixInfo::initialise(int x, int y, int width, int height, int glMajor, i
     request.glMajor = glMajor;
     request.glMinor = glMinor;
     request.debugContext = debugContext;
+    gpus_.clear();
+    backends_ = makeGpuBackends(roots_);
     currentWindow_->initialise(roots_, backends_, gpus_, request);
     summary_.maxSamples = currentWindow_->info().maxSamples;
     graphicsDetected_ = currentWindow_->info().primaryAdapterFound;
@@ -290,7 +289,7 @@ bool KestrixInfo::getGpuCurrentClocks(uint32_t i, int32_t* level, float* core, f
     if (backend == nullptr) {
         return false;
     }
-    int32_t readLevel = -1;
+    int32_t readLevel = level != nullptr ? *level : 0;
     float readCore = 0.0f, readMemory = 0.0f, readShader = 0.0f, readVoltage = 0.0f;
     const bool read = backend->readCurrentClocks(*entry, readLevel, readCore, readMemory, readShader, readVoltage);
     if (level != nullptr) *level = readLevel;

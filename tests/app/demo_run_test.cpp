@@ -88,6 +88,7 @@ public:
         }
         return -1;
     }
+    void signal(int number) const { kill(pid_, number); }
     std::string standardOutput() const { return readFile(dir_ / "out.txt"); }
     std::string standardError() const { return readFile(dir_ / "err.txt"); }
 
@@ -119,6 +120,22 @@ TEST_F(DemoRun, StabilityTestShowsItsFrameRateAndEscapeEndsTheProgram)
     EXPECT_EQ(run.standardOutput(), "") << "no scores after a stability test";
     const std::string log = readFile(dir / "Cascadium_log.txt");
     EXPECT_NE(log.find("Cascadium shutdown OK."), std::string::npos) << log;
+}
+
+TEST_F(DemoRun, StartUpSummaryListsTheGpusOfTheNvidiaLibrary)
+{
+    // The stand-in library's first table holds one GPU.
+    setenv("CASCADIUM_NVML_LIBRARY", FAKE_NVML_PATH, 1);
+    ProgramRun run(dir, "/nogui /run_mode=2 /width=320 /height=240");
+    unsetenv("CASCADIUM_NVML_LIBRARY");
+    ASSERT_FALSE(run.titleStartingWith("Pelkora Cascadium | FPS=").empty());
+    run.pressKeys("Escape");
+    EXPECT_EQ(run.exitStatus(), 0) << run.standardError();
+    const std::string log = readFile(dir / "Cascadium_log.txt");
+    EXPECT_NE(log.find("Detected graphics cards and GPUs:"), std::string::npos) << log;
+    EXPECT_NE(log.find("- GPU 1:  NVIDIA Stand-in GPU"), std::string::npos) << log;
+    EXPECT_NE(log.find("----> GPU temperature: 61.000"), std::string::npos) << log;
+    EXPECT_EQ(log.find("- GPU 2:"), std::string::npos) << log;
 }
 
 TEST_F(DemoRun, BenchmarkClosedWithEscapePrintsTheScores)
@@ -209,6 +226,87 @@ TEST_F(DemoRun, FinishedBenchmarkLogsItsTotalsAndScores)
               std::string::npos)
         << scores;
     EXPECT_EQ(scores.substr(scores.size() - 4), " ]\r\n");
+}
+
+// A copy of the program whose data folder lacks the one picture the scene
+// cannot do without.
+fs::path programWithoutSmiley(const fs::path& dir)
+{
+    const fs::path program = dir / "cascadium";
+    fs::copy_file(CASCADIUM_BIN_DIR "/cascadium", program);
+    fs::create_directory(dir / "data");
+    for (const auto& entry : fs::directory_iterator(CASCADIUM_BIN_DIR "/data"))
+        if (entry.path().filename() != "smiley.jpg")
+            fs::copy_file(entry.path(), dir / "data" / entry.path().filename());
+    return program;
+}
+
+TEST_F(DemoRun, BenchmarkWhoseSetUpFailsExitsOneAndLogsNoScore)
+{
+    const fs::path program = programWithoutSmiley(dir);
+    ProgramRun run(dir, "/nogui /run_mode=1 /max_time=2000 /log_score /width=320 /height=240", program);
+    EXPECT_EQ(run.exitStatus(60), 1) << run.standardError();
+    EXPECT_EQ(run.standardOutput().find("global score"), std::string::npos) << run.standardOutput();
+    EXPECT_FALSE(fs::exists(dir / "Cascadium-Scores.txt"));
+    EXPECT_NE(run.standardError().find("the demo could not be started"), std::string::npos) << run.standardError();
+}
+
+// Frames far longer than any wait of the teardown: closing the window still
+// ends the program at once, with the engine torn down after the run.
+TEST_F(DemoRun, ARunWithVerySlowFramesEndsPromptlyWhenClosed)
+{
+    ProgramRun run(dir, "/nogui /run_mode=2 /render_slowdown_delay=60000 /width=320 /height=240");
+    ASSERT_FALSE(run.titleStartingWith("Pelkora Cascadium | Running...").empty());
+    std::this_thread::sleep_for(1s); // inside the first frame's delay
+    run.pressKeys("Escape");
+    EXPECT_EQ(run.exitStatus(15), 0) << run.standardError();
+    EXPECT_NE(readFile(dir / "Cascadium_log.txt").find("Cascadium shutdown OK."), std::string::npos);
+}
+
+// A signal ends the run as closing its window does; a benchmark cut short
+// logs no score and says so.
+TEST_F(DemoRun, TerminationSignalsEndTheRunWithTheirStatus)
+{
+    const struct {
+        int signal;
+        const char* arguments;
+        const char* said;
+    } cases[] = {
+        { SIGTERM, "/nogui /run_mode=1 /max_time=60000 /log_score /width=320 /height=240", "no score is logged" },
+        { SIGINT, "/nogui /run_mode=2 /width=320 /height=240", "interrupted by" },
+        { SIGHUP, "/nogui /run_mode=2 /width=320 /height=240 /render_slowdown_delay=60000", "interrupted by" },
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ProgramRun run(dir, c.arguments);
+        ASSERT_FALSE(run.titleStartingWith("Pelkora Cascadium | Running...").empty());
+        run.signal(c.signal);
+        EXPECT_EQ(run.exitStatus(15), 128 + c.signal) << c.arguments << "\n" << run.standardError();
+        EXPECT_NE(run.standardError().find(c.said), std::string::npos) << run.standardError();
+        EXPECT_EQ(run.standardOutput().find("global score"), std::string::npos) << run.standardOutput();
+        EXPECT_FALSE(fs::exists(dir / "Cascadium-Scores.txt"));
+        EXPECT_NE(readFile(dir / "Cascadium_log.txt").find("Cascadium shutdown OK."), std::string::npos) << c.arguments;
+    }
+}
+
+// Options files that a conforming parser accepts but irrXML alone reads past
+// its buffer on: the program starts with the file's settings or the defaults.
+TEST_F(DemoRun, UnusualOptionsFilesDoNotStopTheStart)
+{
+    const std::string files[] = {
+        "<cascadium><!-- " + std::string(2000, '<') + " --><startup_options width=\"640\"/></cascadium>",
+        "<cascadium><!-- width must be < 4096 --><startup_options width=\"640\"/></cascadium>",
+        "<cascadium><startup_options width=\"5\" b></cascadium>",
+    };
+    const fs::path program = dir / "cascadium";
+    fs::copy_file(CASCADIUM_BIN_DIR "/cascadium", program);
+    for (const auto& text : files) {
+        std::ofstream(dir / "startup_options.xml", std::ios::binary | std::ios::trunc) << text;
+        ProgramRun run(dir, "/version", program);
+        EXPECT_EQ(run.exitStatus(), 0) << text.substr(0, 60) << "\n" << run.standardError();
+        EXPECT_NE(run.standardError().find("Cascadium v1.4.0"), std::string::npos) << run.standardError();
+    }
 }
 
 } // namespace
