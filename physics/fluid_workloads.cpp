@@ -55,7 +55,8 @@ Workload::Workload(NxPhysicsSDK& sdk, SteppingMode mode)
 
 void Workload::setDemoOptions(StartupOptions& options, SteppingMode mode, unsigned sceneCount)
 {
-    options.particleCount = options.particleCount / options.num_fluid_emitters * static_cast<int>(sceneCount);
+    const StartupOptions defaults;
+    options.particleCount = defaults.particleCount / defaults.num_fluid_emitters * static_cast<int>(sceneCount);
     options.num_fluid_emitters = static_cast<int>(sceneCount);
     setSteppingMode(options, mode);
 }

@@ -19,8 +19,8 @@ std::uint64_t fluidStateHash(const PhysicsWorld& world);
 
 class Workload {
 public:
-    // Makes default settings into those of mode with sceneCount CPU scenes of one fluid and one
-    // emitter each, every emitter getting the default run's share of particles.
+    // Sets the stepping mode and sceneCount CPU scenes of one fluid and one emitter each, every
+    // emitter getting the default run's share of particles.
     static void setDemoOptions(StartupOptions& options, SteppingMode mode, unsigned sceneCount);
     // The scenes the program builds for options, in the mode the options select.
     static std::unique_ptr<Workload> demo(NxPhysicsSDK& sdk, const StartupOptions& options);
