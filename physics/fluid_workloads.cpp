@@ -6,7 +6,7 @@
 
 #include "physics/colliders.h"
 #include "physics/fluids.h"
-#include "physics/physx_startup.h"
+#include "physics/physx_scenes.h"
 #include "physics/scene_description.h"
 
 namespace {

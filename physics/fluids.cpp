@@ -4,7 +4,7 @@
 #include "core/startup_options.h"
 #include "engine/trace_mgr.h"
 #include "physics/colliders.h"
-#include "physics/physx_startup.h"
+#include "physics/physx_scenes.h"
 #include "physics/scene_description.h"
 
 #include <algorithm>

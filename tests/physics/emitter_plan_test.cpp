@@ -1,7 +1,7 @@
 // Emitter rates, the expected particle count and the scene layout.
 #include "core/startup_options.h"
 #include "physics/fluids.h"
-#include "physics/physx_startup.h"
+#include "physics/physx_scenes.h"
 
 #include <gtest/gtest.h>
 
