@@ -6,6 +6,7 @@
 #include "app/render_thread.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
+#include "dialogs/dialog_resources.h"
 #include "engine/trace_mgr.h"
 #include "platform/auto_reset_event.h"
 #include "platform/cursor.h"
@@ -67,6 +68,8 @@ platform::Window* createDemoWindow(const RunConfig& config, bool fullscreen)
     options.minimizable = config.runMode != RunMode::Benchmark;
     options.msaaSamples = config.msaaSamples;
     options.procedure = demoWindowProc;
+    if (startupOptions().display_menu_bar)
+        options.menuBar = { { "&File", { { "E&xit", kCommandExit } } }, { "&Help", { { "&About ...", kCommandAbout } } } };
     return platform::createWindow(options);
 }
 
@@ -94,6 +97,8 @@ bool openWindowedWindow(DemoWindowState& state, const RunConfig& config)
     platform::Window* window = createDemoWindow(config, false);
     if (!window)
         return false;
+    // The window system scales the one picture it keeps to the sizes it shows.
+    platform::setWindowIcon(window, largeIconBitmap());
     state.window = window;
     measureClientArea(state, window);
     return true;

@@ -13,12 +13,16 @@
 #include "app/scores.h"
 #include "core/startup_options.h"
 #include "core/version.h"
+#include "dialogs/dialog_resources.h"
+#include "dialogs/small_dialogs.h"
+#include "dialogs/startup_dialog.h"
 #include "physics/physx_startup.h"
 #include "results/score_log.h"
 #include "engine/murvane.h"
 #include "monitor/temperature_log.h"
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
+#include "platform/dialog.h"
 #include "platform/executable_path.h"
 #include "platform/messages.h"
 #include "platform/processors.h"
@@ -75,12 +79,30 @@ void onTerminationSignal(int signal)
     platform::postQuitMessage(128 + signal);
 }
 
-// Opens the demo window and starts the run. The start-up dialog is not part
-// of this build, so the run starts directly either way.
-bool runDemo(const StartupOptions& options)
+// The start-up dialog, open until the user quits: runs start from it and
+// hand their end back to it. False when it could not be shown.
+bool runStartupDialog()
 {
-    if (options.display_gui)
-        std::fprintf(stderr, "%s: the start-up dialog is not available in this build; starting the demo directly.\n", kProductName);
+    DemoDialogs& dialogs = demoDialogs();
+    StartupDialogHooks& hooks = startupDialogHooks();
+    hooks.clearQuitRequest = [] { demoWindowState().quitRequested = false; };
+    hooks.startDemo = [] { return startDemo(); };
+    hooks.closeDemo = [] { closeDemo(nullptr); };
+    dialogs.setStartButtonEnabled = [](bool enabled) {
+        if (platform::Dialog* dialog = startupDialog())
+            dialog->setEnabled(startup_ids::kStartTest, enabled);
+    };
+    const StartupDialogFacts facts = gatherStartupDialogFacts();
+    const std::intptr_t result = platform::runModalDialog(startupDialogTemplate(), startupDialogProc, nullptr,
+                                                          reinterpret_cast<std::intptr_t>(&facts));
+    dialogs.setStartButtonEnabled = nullptr;
+    hooks = StartupDialogHooks {};
+    return result == platform::kIdOk;
+}
+
+// Without the dialog the run starts at once.
+bool runDirectly()
+{
     if (startDemo())
         return true;
     std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", kProductName);
@@ -142,6 +164,10 @@ int runCascadium(const std::string& commandLine)
         showInfoBox("%s v%d.%d.%d", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
         return 0;
     }
+    if (options.display_gui && !platform::dialogsCanBeShown()) {
+        showErrorBox("The start-up dialog needs a display, and there is none.\n\rStart %s with /nogui to run without it.", kProductName);
+        return kExitStartupFailed;
+    }
 
     process.mainThreadId = platform::currentThreadId();
     if (options.thread_affinity)
@@ -157,12 +183,21 @@ int runCascadium(const std::string& commandLine)
     // Linux has none, so physxSystemVersion keeps its 0 ("not installed").
     deriveRunConfig(options, runConfig());
 
-    if (!runDemo(options)) {
+    demoDialogs().aboutDialog = [](platform::Window* owner) { showAboutDialog(owner); };
+    if (options.display_gui) {
+        if (!runStartupDialog()) {
+            shutDown();
+            return 0;
+        }
+    } else if (!runDirectly()) {
         shutDown();
         return kExitStartupFailed;
     }
     platform::runMessageLoop();
 
+    // The settings the dialog showed persist into the next start.
+    if (options.display_gui)
+        writeOptionsFile(options, kOptionsFileName);
     stopDemo();
     shutDown();
     const bool benchmark = runConfig().runMode == RunMode::Benchmark;

@@ -45,6 +45,10 @@ void KestrixInfo::setSystemRoots(const SystemRoots& roots) {
     roots_ = roots;
 }
 
+void KestrixInfo::addGpuBackend(std::unique_ptr<GpuBackend> backend) {
+    addedBackends_.push_back(std::move(backend));
+}
+
 bool KestrixInfo::initialise(int x, int y, int width, int height, int glMajor, int glMinor, bool debugContext) {
     if (started_) {
         return true;
@@ -61,7 +65,17 @@ bool KestrixInfo::initialise(int x, int y, int width, int height, int glMajor, i
     request.glMinor = glMinor;
     request.debugContext = debugContext;
     gpus_.clear();
-    backends_ = makeGpuBackends(roots_);
+    // Added backends come first, so they answer for their source; the
+    // built-in ones are made anew from the roots.
+    backends_.resize(addedBackendCount_);
+    for (auto& backend : addedBackends_) {
+        backends_.push_back(std::move(backend));
+    }
+    addedBackends_.clear();
+    addedBackendCount_ = backends_.size();
+    for (auto& backend : makeGpuBackends(roots_)) {
+        backends_.push_back(std::move(backend));
+    }
     currentWindow_->initialise(roots_, backends_, gpus_, request);
     summary_.maxSamples = currentWindow_->info().maxSamples;
     graphicsDetected_ = currentWindow_->info().primaryAdapterFound;
@@ -99,6 +113,7 @@ bool KestrixInfo::shutdown() {
     currentWindow_ = nullptr;
     gpus_.clear();
     backends_.clear();
+    addedBackendCount_ = 0;
     destroyInstance();  // deletes this object: nothing may follow
     return true;
 }

@@ -39,6 +39,9 @@ public:
     // Where the machine and its GPU driver libraries are read from
     // (systemRoots() unless set); takes effect at the next initialise.
     void setSystemRoots(const SystemRoots& roots);
+    // A driver backend besides the built-in ones (NVML, amdgpu), such as the
+    // stand-in driver of a test; joins the backends at the next initialise.
+    void addGpuBackend(std::unique_ptr<GpuBackend> backend);
 
     // Detects the hardware and probes OpenGL. False only when there is no
     // window to detect with. True without a start when no primary display
@@ -111,6 +114,8 @@ private:
 
     SystemRoots roots_;
     std::vector<std::unique_ptr<GpuBackend>> backends_;
+    std::size_t addedBackendCount_ = 0; // the first ones of backends_
+    std::vector<std::unique_ptr<GpuBackend>> addedBackends_;
     bool started_ = false;
     GpuList gpus_;
     std::vector<std::unique_ptr<RenderWindow>> windows_;
