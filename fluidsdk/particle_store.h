@@ -37,8 +37,10 @@ public:
     AlignedArray<float> density, pressureTerm, inverseDensity;
     AlignedArray<float> ax, ay, az;
     AlignedArray<float> colourX, colourY, colourZ, colourLaplacian;
-    // The shapes' share of the density sum and their push per unit pressure term (wall_boundary.h).
-    AlignedArray<float> wallDensity, wallPushX, wallPushY, wallPushZ;
+    // The gradient of the density pass's sum (sum of (h^2 - r^2)^2 (x_i - x_j)), for the free surface.
+    AlignedArray<float> densityGradientX, densityGradientY, densityGradientZ;
+    // The kernel's share outside the shapes and the gradient of its logarithm (wall_boundary.h).
+    AlignedArray<float> wallFill, wallFillGradientX, wallFillGradientY, wallFillGradientZ;
     AlignedArray<std::uint16_t> pairCount;
     AlignedArray<std::uint32_t> collisionFlags;
     AlignedArray<float> normalX, normalY, normalZ;

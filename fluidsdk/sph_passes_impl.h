@@ -205,14 +205,16 @@ inline void forEachRow(const SphPassData& d, std::size_t slab, RowVisitor&& visi
     }
 }
 
-// Density pass: each particle's forward windows, then the poly6 sums over them. The particle's
-// own sum is added to density[i] (which may already hold shares of particles before it), the
-// other particle's share to density[j].
+// Density pass: each particle's forward windows, then the poly6 sums and their gradients over
+// them. The particle's own sums are added to density[i] and densityGradient*[i] (which may already
+// hold shares of particles before it), the other particle's shares to those of j.
 void densitySlab(const SphPassData& d, std::size_t slab) {
     // Local copies: the masked stores may alias anything, d included, as far as the compiler knows.
     const float *const x = d.x, *const y = d.y, *const z = d.z;
     const std::int32_t* const quantX = d.quantX;
     float* const density = d.density;
+    float *const gradientX = d.densityGradientX, *const gradientY = d.densityGradientY,
+                 *const gradientZ = d.densityGradientZ;
     const std::uint32_t wholeLimit = wholeRegisterLimit(d, slab);
     const VF h2v = splat(d.kernelRadius * d.kernelRadius);
     forEachRow(d, slab, [&](std::size_t r, const NeighbourRow* rows, int rowCount) {
@@ -227,7 +229,7 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                 const std::int32_t qi = quantX[i];
                 const VF xv = splat(x[i]), yv = splat(y[i]), zv = splat(z[i]);
                 std::uint32_t* window = d.windows + std::size_t{i} * 2 * kWindowsPerParticle;
-                VF sum = VF{};
+                VF sum = VF{}, gx = VF{}, gy = VF{}, gz = VF{};
                 int pairs = 0;
                 unsigned kept = 0;
                 // Sums the window [a, b) and keeps the part of it from its first to its last
@@ -241,9 +243,16 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                         const VF r2 = dx * dx + dy * dy + dz * dz;
                         const LaneMask inside = insideKernel(r2, h2v, index, endv);
                         const VF t = keepLanes(h2v - r2, inside);
-                        const VF t3 = t * t * t;
+                        const VF t2 = t * t, t3 = t2 * t;
+                        const VF ex = t2 * dx, ey = t2 * dy, ez = t2 * dz;
                         sum += t3;
+                        gx += ex;
+                        gy += ey;
+                        gz += ez;
                         addTo<Whole>(density + j, t3, index, endv);
+                        addTo<Whole>(gradientX + j, -ex, index, endv);
+                        addTo<Whole>(gradientY + j, -ey, index, endv);
+                        addTo<Whole>(gradientZ + j, -ez, index, endv);
                         const unsigned bits = laneBits(inside);
                         pairs += __builtin_popcount(bits);
                         // A register with no lane inside moves first past itself, which is still
@@ -272,6 +281,9 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                 for (int k = 0; k <= rowCount; ++k) visitWindow(ranges[2 * k], ranges[2 * k + 1]);
                 d.windowCount[i] = static_cast<std::uint8_t>(kept);
                 density[i] += sumLanes(sum);
+                gradientX[i] += sumLanes(gx);
+                gradientY[i] += sumLanes(gy);
+                gradientZ[i] += sumLanes(gz);
                 d.pairCount[i] = static_cast<std::uint16_t>(pairs > 65535 ? 65535 : pairs);
             }
         };
@@ -280,20 +292,57 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
     });
 }
 
-// Turns the poly6 sums of [begin, end) into densities (adding the particle itself and the
-// shapes' share), pressure
-// terms and 1 / density, and clears the particles' force sums for the force pass.
+// The share of the kernel beyond a free surface (kernel_share.h's table, linear between entries).
+inline float freeSurfaceShare(const SphPassData& d, float relativeGradient) {
+    const float t = relativeGradient * d.freeSurfaceTableScale;
+    if (!(t < static_cast<float>(kFreeSurfaceTableSteps))) return d.freeSurfaceShare[kFreeSurfaceTableSteps];
+    const int k = static_cast<int>(t);
+    return d.freeSurfaceShare[k] + (t - static_cast<float>(k)) * (d.freeSurfaceShare[k + 1] - d.freeSurfaceShare[k]);
+}
+
+// Turns the poly6 sums of [begin, end) into densities, pressure terms and 1 / density; starts the
+// accelerations with the shapes' push and clears the force pass's other sums.
+//
+// A particle near a shape or a free surface misses part of its kernel, so its plain sum reads
+// under-dense and it sinks into the floor or packs itself against the surface layer until the sum
+// reaches the pressure it must carry. Its density is the sum over the share of the kernel that lies
+// in the fluid (a Shepard-type renormalisation, as in Ferrand et al. 2013, "Unified
+// semi-analytical wall boundary conditions for inviscid, laminar or turbulent flows in the meshless
+// SPH method"): the shapes' share is known from their distance; the rest of the sum's relative
+// gradient grad(sum) / sum = -6 G / sum, beyond the shapes' grad(log fill), belongs to a free surface
+// at the distance where a half-space has that relative gradient. A lone particle or a thin spray
+// reads at most twice its plain sum, far below rest density.
 void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
     const float h2 = d.kernelRadius * d.kernelRadius, self = h2 * h2 * h2;
+    // The share of the kernel in the fluid is never taken below that of a particle in the corner of
+    // three faces just under a free surface.
+    constexpr float kLeastShare = 1.0f / 16.0f;
     for (std::size_t i = begin; i < end; ++i) {
-        const float rho = d.massPoly6 * (d.density[i] + self + d.wallDensity[i]);
+        const float sum = d.density[i] + self, toRelative = -6.0f / sum;
+        const float wx = d.wallFillGradientX[i], wy = d.wallFillGradientY[i], wz = d.wallFillGradientZ[i];
+        const float sx = toRelative * d.densityGradientX[i] - wx, sy = toRelative * d.densityGradientY[i] - wy,
+                    sz = toRelative * d.densityGradientZ[i] - wz;
+        const float surfaceGradient = __builtin_sqrtf(sx * sx + sy * sy + sz * sz);
+        const float air = freeSurfaceShare(d, surfaceGradient);
+        const float fluidShare = d.wallFill[i] * (1.0f - air);
+        const float share = fluidShare > kLeastShare ? fluidShare : kLeastShare;
+        const float rho = d.massPoly6 * sum / share;
         d.density[i] = rho;
         d.inverseDensity[i] = 1.0f / rho;
         // An under-dense particle has no pressure rather than a pull: a tensile pressure makes
         // sparse particles clump and overshoot; cohesion is the surface tension's.
         const float excess = rho > d.restDensity ? rho - d.restDensity : 0.0f;
-        d.pressureTerm[i] = d.pressureScale * d.stiffness * excess / (rho * rho);
-        d.ax[i] = d.ay[i] = d.az[i] = 0;
+        const float pressureOverRho = d.stiffness * excess / rho;
+        // The forces are the derivatives of the fluid's energy sum m e(rho) (de / drho = p / rho^2)
+        // with the shares held fixed, so they do no work around a closed path and a resting fluid
+        // settles: pairs in the symmetric form with p / (rho^2 share), and the shapes' push
+        // p / rho grad(log wallFill) from the wall share's dependence on the particle's own position.
+        // (Twice that push, the mirrored pressure's, stands a column on the floor better but drives
+        // a circulation wherever the pressure gradient crosses a wall's normal.)
+        d.pressureTerm[i] = d.pressureScale * pressureOverRho / (rho * share);
+        d.ax[i] = pressureOverRho * wx;
+        d.ay[i] = pressureOverRho * wy;
+        d.az[i] = pressureOverRho * wz;
         d.colourX[i] = d.colourY[i] = d.colourZ[i] = d.colourLaplacian[i] = 0;
     }
 }
@@ -378,14 +427,9 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
     }
 }
 
-// Adds the shapes' pressure push to the accelerations of [begin, end), and surface tension where
-// the colour field's gradient marks a surface.
+// Adds surface tension to the accelerations of [begin, end) where the colour field's gradient
+// marks a surface.
 void finishForces(const SphPassData& d, std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-        d.ax[i] += d.pressureTerm[i] * d.wallPushX[i];
-        d.ay[i] += d.pressureTerm[i] * d.wallPushY[i];
-        d.az[i] += d.pressureTerm[i] * d.wallPushZ[i];
-    }
     if (!(d.surfaceTension > 0)) return;
     // The particle's own term of the Laplacian (its gradient has none): s * (3 h^2 - 7 r^2) at r = 0.
     const float h2 = d.kernelRadius * d.kernelRadius, self = 3.0f * h2 * h2;
