@@ -63,11 +63,12 @@ void fillFreeSurfaceTable(FluidParameters& p) {
     }
 }
 
-float freeSurfaceShare(const FluidParameters& p, float ratio) {
+HalfSpaceShare freeSurfaceShare(const FluidParameters& p, float ratio) {
     const float t = ratio * p.freeSurfaceTableScale;
-    if (!(t < static_cast<float>(kFreeSurfaceTableSteps))) return p.freeSurfaceShare[kFreeSurfaceTableSteps];
+    if (!(t < static_cast<float>(kFreeSurfaceTableSteps))) return {p.freeSurfaceShare[kFreeSurfaceTableSteps], 0.0f};
     const int k = static_cast<int>(t);
-    return p.freeSurfaceShare[k] + (t - static_cast<float>(k)) * (p.freeSurfaceShare[k + 1] - p.freeSurfaceShare[k]);
+    const float step = p.freeSurfaceShare[k + 1] - p.freeSurfaceShare[k];
+    return {p.freeSurfaceShare[k] + (t - static_cast<float>(k)) * step, step * p.freeSurfaceTableScale};
 }
 
 }  // namespace fluidsdk

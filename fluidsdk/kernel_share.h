@@ -22,7 +22,8 @@ HalfSpaceShare halfSpaceShare(float distance, const FluidParameters& params);
 // at d = 0 to 0 at the kernel radius; small relative gradients read no surface.
 void fillFreeSurfaceTable(FluidParameters& params);
 
-// The share beyond a free surface whose relative gradient is `ratio` (linear in the table).
-float freeSurfaceShare(const FluidParameters& params, float ratio);
+// The share beyond a free surface whose relative gradient is `ratio` (linear in the table), and
+// its derivative by the ratio.
+HalfSpaceShare freeSurfaceShare(const FluidParameters& params, float ratio);
 
 }  // namespace fluidsdk

@@ -37,8 +37,9 @@ public:
     AlignedArray<float> density, pressureTerm, inverseDensity;
     AlignedArray<float> ax, ay, az;
     AlignedArray<float> colourX, colourY, colourZ, colourLaplacian;
-    // The gradient of the density pass's sum (sum of (h^2 - r^2)^2 (x_i - x_j)), for the free surface.
-    AlignedArray<float> densityGradientX, densityGradientY, densityGradientZ;
+    // The free surface's terms (sph_passes.h): the density pass's gradient sum, then the energy's
+    // derivatives by that sum and by the density sum, for the force pass.
+    AlignedArray<float> surfaceX, surfaceY, surfaceZ, surfaceSum;
     // The kernel's share outside the shapes and the gradient of its logarithm (wall_boundary.h).
     AlignedArray<float> wallFill, wallFillGradientX, wallFillGradientY, wallFillGradientZ;
     AlignedArray<std::uint16_t> pairCount;

@@ -62,9 +62,10 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
     data.windowCount = s.windowCount.data();
     data.pairCount = s.pairCount.data();
     data.density = s.density.data();
-    data.densityGradientX = s.densityGradientX.data();
-    data.densityGradientY = s.densityGradientY.data();
-    data.densityGradientZ = s.densityGradientZ.data();
+    data.surfaceX = s.surfaceX.data();
+    data.surfaceY = s.surfaceY.data();
+    data.surfaceZ = s.surfaceZ.data();
+    data.surfaceSum = s.surfaceSum.data();
     data.wallFill = s.wallFill.data();
     data.wallFillGradientX = s.wallFillGradientX.data();
     data.wallFillGradientY = s.wallFillGradientY.data();
@@ -103,7 +104,7 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
             pass(data, begin * kParticleChunk, std::min(s.count, end * kParticleChunk));
         });
     };
-    for (AlignedArray<float>* sum : {&s.density, &s.densityGradientX, &s.densityGradientY, &s.densityGradientZ})
+    for (AlignedArray<float>* sum : {&s.density, &s.surfaceX, &s.surfaceY, &s.surfaceZ})
         std::fill_n(sum->data(), s.count, 0.0f);
     overSlabs(kernels.densitySlab);
     overParticles(kernels.finishDensity);

@@ -206,15 +206,14 @@ inline void forEachRow(const SphPassData& d, std::size_t slab, RowVisitor&& visi
 }
 
 // Density pass: each particle's forward windows, then the poly6 sums and their gradients over
-// them. The particle's own sums are added to density[i] and densityGradient*[i] (which may already
+// them. The particle's own sums are added to density[i] and surfaceX/Y/Z[i] (which may already
 // hold shares of particles before it), the other particle's shares to those of j.
 void densitySlab(const SphPassData& d, std::size_t slab) {
     // Local copies: the masked stores may alias anything, d included, as far as the compiler knows.
     const float *const x = d.x, *const y = d.y, *const z = d.z;
     const std::int32_t* const quantX = d.quantX;
     float* const density = d.density;
-    float *const gradientX = d.densityGradientX, *const gradientY = d.densityGradientY,
-                 *const gradientZ = d.densityGradientZ;
+    float *const gradientX = d.surfaceX, *const gradientY = d.surfaceY, *const gradientZ = d.surfaceZ;
     const std::uint32_t wholeLimit = wholeRegisterLimit(d, slab);
     const VF h2v = splat(d.kernelRadius * d.kernelRadius);
     forEachRow(d, slab, [&](std::size_t r, const NeighbourRow* rows, int rowCount) {
@@ -292,16 +291,22 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
     });
 }
 
-// The share of the kernel beyond a free surface (kernel_share.h's table, linear between entries).
-inline float freeSurfaceShare(const SphPassData& d, float relativeGradient) {
+// The share of the kernel beyond a free surface (kernel_share.h's table, linear between entries)
+// and its derivative by the relative gradient.
+struct TableValue {
+    float value, slope;
+};
+inline TableValue freeSurfaceShare(const SphPassData& d, float relativeGradient) {
     const float t = relativeGradient * d.freeSurfaceTableScale;
-    if (!(t < static_cast<float>(kFreeSurfaceTableSteps))) return d.freeSurfaceShare[kFreeSurfaceTableSteps];
+    if (!(t < static_cast<float>(kFreeSurfaceTableSteps))) return {d.freeSurfaceShare[kFreeSurfaceTableSteps], 0.0f};
     const int k = static_cast<int>(t);
-    return d.freeSurfaceShare[k] + (t - static_cast<float>(k)) * (d.freeSurfaceShare[k + 1] - d.freeSurfaceShare[k]);
+    const float step = d.freeSurfaceShare[k + 1] - d.freeSurfaceShare[k];
+    return {d.freeSurfaceShare[k] + (t - static_cast<float>(k)) * step, step * d.freeSurfaceTableScale};
 }
 
 // Turns the poly6 sums of [begin, end) into densities, pressure terms and 1 / density; starts the
-// accelerations with the shapes' push and clears the force pass's other sums.
+// accelerations with the shapes' push, prepares the free surface's force terms and clears the
+// force pass's other sums.
 //
 // A particle near a shape or a free surface misses part of its kernel, so its plain sum reads
 // under-dense and it sinks into the floor or packs itself against the surface layer until the sum
@@ -312,6 +317,14 @@ inline float freeSurfaceShare(const SphPassData& d, float relativeGradient) {
 // gradient grad(sum) / sum = -6 G / sum, beyond the shapes' grad(log fill), belongs to a free surface
 // at the distance where a half-space has that relative gradient. A lone particle or a thin spray
 // reads at most twice its plain sum, far below rest density.
+//
+// The forces derive from the fluid's energy, the sum of m e(rho) with de / drho = p / rho^2, so
+// they do no work around a closed path and a resting fluid settles (a force that did would keep
+// the surface boiling or drive a circulation along the walls): pairs in the symmetric form with
+// p / (rho^2 share) (the sums' own derivative, with the spiky kernel's gradient for the poly6
+// one), the shapes' push p / rho grad(log wallFill) (their share's derivative by the particle's
+// own position), and the free surface's share's derivative by G and by the sum, which the force
+// pass applies pair by pair through the derivatives of both.
 void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
     const float h2 = d.kernelRadius * d.kernelRadius, self = h2 * h2 * h2;
     // The share of the kernel in the fluid is never taken below that of a particle in the corner of
@@ -319,13 +332,14 @@ void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
     constexpr float kLeastShare = 1.0f / 16.0f;
     for (std::size_t i = begin; i < end; ++i) {
         const float sum = d.density[i] + self, toRelative = -6.0f / sum;
+        const float ux = toRelative * d.surfaceX[i], uy = toRelative * d.surfaceY[i], uz = toRelative * d.surfaceZ[i];
         const float wx = d.wallFillGradientX[i], wy = d.wallFillGradientY[i], wz = d.wallFillGradientZ[i];
-        const float sx = toRelative * d.densityGradientX[i] - wx, sy = toRelative * d.densityGradientY[i] - wy,
-                    sz = toRelative * d.densityGradientZ[i] - wz;
+        const float sx = ux - wx, sy = uy - wy, sz = uz - wz;
         const float surfaceGradient = __builtin_sqrtf(sx * sx + sy * sy + sz * sz);
-        const float air = freeSurfaceShare(d, surfaceGradient);
-        const float fluidShare = d.wallFill[i] * (1.0f - air);
-        const float share = fluidShare > kLeastShare ? fluidShare : kLeastShare;
+        const TableValue air = freeSurfaceShare(d, surfaceGradient);
+        const float fluidShare = d.wallFill[i] * (1.0f - air.value);
+        const bool least = !(fluidShare > kLeastShare);
+        const float share = least ? kLeastShare : fluidShare;
         const float rho = d.massPoly6 * sum / share;
         d.density[i] = rho;
         d.inverseDensity[i] = 1.0f / rho;
@@ -333,16 +347,20 @@ void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
         // sparse particles clump and overshoot; cohesion is the surface tension's.
         const float excess = rho > d.restDensity ? rho - d.restDensity : 0.0f;
         const float pressureOverRho = d.stiffness * excess / rho;
-        // The forces are the derivatives of the fluid's energy sum m e(rho) (de / drho = p / rho^2)
-        // with the shares held fixed, so they do no work around a closed path and a resting fluid
-        // settles: pairs in the symmetric form with p / (rho^2 share), and the shapes' push
-        // p / rho grad(log wallFill) from the wall share's dependence on the particle's own position.
-        // (Twice that push, the mirrored pressure's, stands a column on the floor better but drives
-        // a circulation wherever the pressure gradient crosses a wall's normal.)
         d.pressureTerm[i] = d.pressureScale * pressureOverRho / (rho * share);
         d.ax[i] = pressureOverRho * wx;
         d.ay[i] = pressureOverRho * wy;
         d.az[i] = pressureOverRho * wz;
+        // d e / d(relative gradient) = p / rho * d log rho / d|s| = p / rho * share' / (1 - share),
+        // along s / |s|; s = -6 G / sum - grad(log wallFill).
+        const float byGradient = least || !(surfaceGradient > 0)
+                                     ? 0.0f
+                                     : pressureOverRho * air.slope / ((1.0f - air.value) * surfaceGradient);
+        const float bySum = byGradient * toRelative;   // times s, by G
+        d.surfaceX[i] = bySum * sx;
+        d.surfaceY[i] = bySum * sy;
+        d.surfaceZ[i] = bySum * sz;
+        d.surfaceSum[i] = -byGradient * (sx * ux + sy * uy + sz * uz) / sum;
         d.colourX[i] = d.colourY[i] = d.colourZ[i] = d.colourLaplacian[i] = 0;
     }
 }
@@ -356,6 +374,8 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
     // Local copies: the masked stores may alias anything, d included, as far as the compiler knows.
     const float *const x = d.x, *const y = d.y, *const z = d.z, *const vx = d.vx, *const vy = d.vy, *const vz = d.vz;
     const float *const inverseDensity = d.inverseDensity, *const pressureTerm = d.pressureTerm;
+    const float *const surfaceX = d.surfaceX, *const surfaceY = d.surfaceY, *const surfaceZ = d.surfaceZ,
+                *const surfaceSum = d.surfaceSum;
     float *const ax = d.ax, *const ay = d.ay, *const az = d.az;
     float *const colourX = d.colourX, *const colourY = d.colourY, *const colourZ = d.colourZ;
     float *const colourLaplacian = d.colourLaplacian;
@@ -363,6 +383,7 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
     const float h = d.kernelRadius, h2 = h * h;
     const std::uint32_t first = d.rowStart[d.slabRow[slab]], last = d.rowStart[d.slabRow[slab + 1]];
     const VF hv = splat(h), h2v = splat(h2), h2x3 = splat(3.0f * h2), seven = splat(7.0f), one = splat(1.0f);
+    const VF four = splat(4.0f), six = splat(6.0f);
     // Closer pairs than this count as coincident: no direction, no pressure push.
     const VF coincident = splat(1e-30f);
     for (std::uint32_t i = first; i < last; ++i) {
@@ -374,6 +395,8 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
             const VF pv = splat(pressureTerm[i]);
             const VF invRhoI = splat(inverseDensity[i]);
             const VF viscosityI = splat(d.viscosityScale * inverseDensity[i]);
+            const VF surfaceXI = splat(surfaceX[i]), surfaceYI = splat(surfaceY[i]), surfaceZI = splat(surfaceZ[i]);
+            const VF surfaceSumI = splat(surfaceSum[i]);
             VF fx{}, fy{}, fz{}, cx{}, cy{}, cz{}, lap{};
             for (unsigned k = 0; k < windowCount; ++k) {
                 const std::uint32_t a = window[2 * k], b = window[2 * k + 1];
@@ -389,14 +412,20 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
                     const VF invRhoJ = load(inverseDensity + j);
                     const VF wp = (pv + load(pressureTerm + j)) * (hr * hr * inverseR);
                     const VF wv = viscosityI * invRhoJ * hr;
-                    const VF ex = wp * dx + wv * (load(vx + j) - vxv);
-                    const VF ey = wp * dy + wv * (load(vy + j) - vyv);
-                    const VF ez = wp * dz + wv * (load(vz + j) - vzv);
+                    const VF s = keepLanes(h2v - r2, inside);
+                    const VF s2 = s * s;
+                    // The free surface: with L the energy's derivatives by G and c those by the
+                    // sum, each particle of the pair gets the other's share of
+                    // (L_i - L_j) (4 s r r - s^2) + 6 s^2 (c_i + c_j) r.
+                    const VF lx = surfaceXI - load(surfaceX + j), ly = surfaceYI - load(surfaceY + j),
+                             lz = surfaceZI - load(surfaceZ + j);
+                    const VF along = four * s * (lx * dx + ly * dy + lz * dz) + six * s2 * (surfaceSumI + load(surfaceSum + j));
+                    const VF ex = (wp + along) * dx - s2 * lx + wv * (load(vx + j) - vxv);
+                    const VF ey = (wp + along) * dy - s2 * ly + wv * (load(vy + j) - vyv);
+                    const VF ez = (wp + along) * dz - s2 * lz + wv * (load(vz + j) - vzv);
                     fx += ex;
                     fy += ey;
                     fz += ez;
-                    const VF s = keepLanes(h2v - r2, inside);
-                    const VF s2 = s * s;
                     const VF tx = s2 * dx, ty = s2 * dy, tz = s2 * dz;
                     const VF curve = s * (h2x3 - seven * r2);
                     cx += invRhoJ * tx;

@@ -39,7 +39,8 @@ Reference directSums(const ParticleStore& store, const FluidParameters& p) {
         d[0] = double{s.x[i]} - s.x[j], d[1] = double{s.y[i]} - s.y[j], d[2] = double{s.z[i]} - s.z[j];
         return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     };
-    std::vector<double> share(n);
+    // The free surface's derivatives of each particle's energy by G and by the sum.
+    std::vector<double> share(n), byG(3 * n), bySum(n);
     for (std::size_t i = 0; i < n; ++i) {
         double sum = 0, gradient[3] = {0, 0, 0};
         for (std::size_t j = 0; j < n; ++j) {
@@ -54,11 +55,22 @@ Reference directSums(const ParticleStore& store, const FluidParameters& p) {
         }
         // The free surface takes what the shapes leave of the sum's relative gradient.
         const double wall[3] = {store.wallFillGradientX[i], store.wallFillGradientY[i], store.wallFillGradientZ[i]};
-        double surface = 0;
-        for (int k = 0; k < 3; ++k) surface += std::pow(-6 * gradient[k] / sum - wall[k], 2);
-        const double air = freeSurfaceShare(p, static_cast<float>(std::sqrt(surface)));
-        share[i] = std::max(store.wallFill[i] * (1 - air), 1.0 / 16);
+        double u[3], surface[3], length = 0;
+        for (int k = 0; k < 3; ++k) {
+            u[k] = -6 * gradient[k] / sum;
+            surface[k] = u[k] - wall[k];
+            length += surface[k] * surface[k];
+        }
+        length = std::sqrt(length);
+        const HalfSpaceShare air = freeSurfaceShare(p, static_cast<float>(length));
+        const double fluidShare = store.wallFill[i] * (1 - air.share);
+        const bool least = fluidShare <= 1.0 / 16;
+        share[i] = least ? 1.0 / 16 : fluidShare;
         ref.density[i] = m * p.poly6 * sum / share[i];
+        const double pressureOverRho = p.stiffness * std::max(0.0, ref.density[i] - p.restDensity) / ref.density[i];
+        const double byLength = least || length == 0 ? 0 : pressureOverRho * air.slope / ((1 - air.share) * length);
+        for (int k = 0; k < 3; ++k) byG[3 * i + k] = byLength * -6 / sum * surface[k];
+        bySum[i] = -byLength * (surface[0] * u[0] + surface[1] * u[1] + surface[2] * u[2]) / sum;
     }
     // Never tensile.
     std::vector<double> pressure(n);
@@ -79,9 +91,21 @@ Reference directSums(const ParticleStore& store, const FluidParameters& p) {
             double d[3];
             const double r2 = distance2(i, j, d);
             if (r2 >= h2) continue;
-            const double s2 = (h2 - r2) * (h2 - r2);
+            const double q = h2 - r2, s2 = q * q;
             for (int k = 0; k < 3; ++k) colour[k] += normal * s2 * d[k] / ref.density[j];
-            laplacian += normal * (h2 - r2) * (3 * h2 - 7 * r2) / ref.density[j];
+            laplacian += normal * q * (3 * h2 - 7 * r2) / ref.density[j];
+            // The free surface: the derivative of both particles' energies by x_i through G and the sum.
+            double l[3], along = 6 * s2 * (bySum[i] + bySum[j]), surfaceForce = 0;
+            for (int k = 0; k < 3; ++k) {
+                l[k] = byG[3 * i + k] - byG[3 * j + k];
+                along += 4 * q * l[k] * d[k];
+            }
+            for (int k = 0; k < 3; ++k) {
+                const double f = along * d[k] - s2 * l[k];
+                (k == 0 ? ref.ax : k == 1 ? ref.ay : ref.az)[i] += f;
+                surfaceForce += f * f;
+            }
+            ref.forceScale[i] += std::sqrt(surfaceForce);
             if (j == i || r2 <= 1e-30) continue;
             const double r = std::sqrt(r2), hr = h - r;
             const double wp = (pressure[i] + pressure[j]) * hr * hr / r;
