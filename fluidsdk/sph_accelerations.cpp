@@ -66,7 +66,16 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
     data.windowCount = s.windowCount.data();
     data.pairCount = s.pairCount.data();
     data.density = s.density.data();
-    data.wallDensity = s.wallDensity.data();
+    data.surfaceX = s.surfaceX.data();
+    data.surfaceY = s.surfaceY.data();
+    data.surfaceZ = s.surfaceZ.data();
+    data.surfaceSum = s.surfaceSum.data();
+    data.wallFill = s.wallFill.data();
+    data.wallFillGradientX = s.wallFillGradientX.data();
+    data.wallFillGradientY = s.wallFillGradientY.data();
+    data.wallFillGradientZ = s.wallFillGradientZ.data();
+    data.freeSurfaceShare = p.freeSurfaceShare.data();
+    data.freeSurfaceTableScale = p.freeSurfaceTableScale;
     data.inverseDensity = s.inverseDensity.data();
     data.pressureTerm = s.pressureTerm.data();
     data.massPoly6 = p.particleMass * p.poly6;
@@ -80,9 +89,6 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
     data.colourY = s.colourY.data();
     data.colourZ = s.colourZ.data();
     data.colourLaplacian = s.colourLaplacian.data();
-    data.wallPushX = s.wallPushX.data();
-    data.wallPushY = s.wallPushY.data();
-    data.wallPushZ = s.wallPushZ.data();
     data.viscosityScale = p.viscosity * p.particleMass * p.viscosityLaplacian;
     data.normalScale = p.particleMass * p.poly6Gradient;
     data.surfaceTension = p.surfaceTension;
@@ -102,7 +108,8 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
             pass(data, begin * kParticleChunk, std::min(s.count, end * kParticleChunk));
         });
     };
-    std::fill_n(s.density.data(), s.count, 0.0f);
+    for (AlignedArray<float>* sum : {&s.density, &s.surfaceX, &s.surfaceY, &s.surfaceZ})
+        std::fill_n(sum->data(), s.count, 0.0f);
     overSlabs(kernels.densitySlab);
     overParticles(kernels.finishDensity);
     overSlabs(kernels.forceSlab);

@@ -1,14 +1,15 @@
-// The shapes' density share and pressure push on nearby particles.
+// The shapes' share of the kernels of nearby particles.
 #include "fluidsdk/wall_boundary.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "fluidsdk/kernel_share.h"
+
 namespace fluidsdk {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Particles per work item.
 constexpr std::size_t kChunk = 2048;
 
@@ -55,21 +56,6 @@ bool surfaceDistance(const CollisionShape& s, const NxVec3& x, float reach, floa
 
 }  // namespace
 
-WallTerms wallTerms(float distance, const FluidParameters& p) {
-    const float s = p.spacing, h = p.kernelRadius, h2 = h * h;
-    WallTerms t{0, 0};
-    for (float z = std::max(distance, 0.0f) + 0.5f * s; z < h; z += s) {
-        const float q = h2 - z * z, r = h - z;
-        t.density += q * q * q * q;
-        t.push += z * r * r * r;
-    }
-    // Each layer integrated over its plane (1 / s^2 particles per unit area): poly6 gives
-    // pi/4 (h^2 - z^2)^4, the spiky gradient's normal part 2 pi/3 z (h - z)^3 (doubled by the mirrored pressure).
-    t.density *= kPi / (4.0f * s * s);
-    t.push *= 4.0f * kPi / (3.0f * s * s);
-    return t;
-}
-
 void computeWallTerms(const std::vector<CollisionShape>& shapes, ParticleStore& store, const FluidParameters& params,
                       const WorkSplitter& splitter) {
     const float reach = params.kernelRadius - 0.5f * params.spacing;
@@ -78,20 +64,21 @@ void computeWallTerms(const std::vector<CollisionShape>& shapes, ParticleStore& 
         const ParticleState& st = store.state;
         for (std::size_t i = begin * kChunk; i < std::min(store.count, end * kChunk); ++i) {
             const NxVec3 x{st.x[i], st.y[i], st.z[i]};
-            float density = 0;
-            NxVec3 push{0, 0, 0};
+            float fill = 1;
+            NxVec3 gradient{0, 0, 0};
             for (const CollisionShape& shape : shapes) {
                 float distance;
                 NxVec3 normal;
                 if (!surfaceDistance(shape, x, reach, distance, normal)) continue;
-                const WallTerms t = wallTerms(distance, params);
-                density += t.density;
-                push += normal * t.push;
+                const HalfSpaceShare t = halfSpaceShare(distance, params);
+                fill *= 1 - t.share;
+                // The share grows towards the shape (slope <= 0 along the outward normal).
+                gradient += normal * (-t.slope / (1 - t.share));
             }
-            store.wallDensity[i] = density;
-            store.wallPushX[i] = push.x;
-            store.wallPushY[i] = push.y;
-            store.wallPushZ[i] = push.z;
+            store.wallFill[i] = fill;
+            store.wallFillGradientX[i] = gradient.x;
+            store.wallFillGradientY[i] = gradient.y;
+            store.wallFillGradientZ[i] = gradient.z;
         }
     });
 }

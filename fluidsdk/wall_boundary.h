@@ -1,10 +1,11 @@
-// The shapes' share of a particle's density and the pressure push that goes with it. Near a wall
-// a particle misses the neighbours the wall stands in for, so it would read under-dense and sink
-// into the wall. Each shape is taken as the fluid's own rest lattice continued beyond its surface
-// (layers at s/2, 3s/2, ... behind it, integrated over the plane), whose particles mirror the
-// particle's pressure: the wall adds density rho_w(d) and the acceleration
-// -2 p / rho^2 grad rho_w(d) at surface distance d. Spheres and boxes count as their tangent
-// plane at the nearest surface point.
+// The shapes' share of a particle's kernel. Near a wall a particle misses the neighbours the wall
+// stands in for, so it would read under-dense and sink into the wall. Each shape is taken as the
+// fluid's rest lattice continued beyond its surface (kernel_share.h) at the particle's own density
+// and pressure, mirrored: the particle's density is its neighbour sum over the kernel's share that
+// lies in the fluid, and the mirrored pressure pushes it away from the wall (sph_passes.h). Spheres
+// and boxes count as their tangent plane at the nearest surface point; the shares of several shapes
+// combine as those of independent half-spaces (the fluid's share is the product of theirs), which
+// is exact for the perpendicular faces of a corner.
 #pragma once
 
 #include <vector>
@@ -16,15 +17,8 @@
 
 namespace fluidsdk {
 
-struct WallTerms {
-    float density;   // in the density pass's units: sum of (h^2 - r^2)^3
-    float push;      // times the particle's pressure term: the acceleration away from the wall
-};
-
-// The wall's terms for a particle at distance d (clamped to >= 0) from a flat surface.
-WallTerms wallTerms(float distance, const FluidParameters& params);
-
-// Fills store.wallDensity and store.wallPushX/Y/Z of every particle from every shape.
+// Fills store.wallFill (the share of every particle's kernel outside all shapes) and
+// store.wallFillGradientX/Y/Z (the gradient of its logarithm, pointing away from the shapes).
 void computeWallTerms(const std::vector<CollisionShape>& shapes, ParticleStore& store, const FluidParameters& params,
                       const WorkSplitter& splitter);
 

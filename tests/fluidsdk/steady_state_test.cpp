@@ -17,7 +17,7 @@ constexpr float kSpacing = 1.0f / 7.0f, kGravity = 14.8f, kStiffness = 60, kRest
 
 // A width x layers x width block at rest spacing in a closed basin on the ground.
 struct Basin {
-    Basin(int width, int layers) : particles(width * width * layers) {
+    Basin(int width, int layerCount) : particles(width * width * layerCount), layers(layerCount) {
         const float s = kSpacing;
         wall = 0.5f * width * s;
         scene = makeScene(*sdk);
@@ -51,7 +51,7 @@ struct Basin {
             if (std::fabs(p.x) < wall - 3 * kSpacing && std::fabs(p.z) < wall - 3 * kSpacing) heights.push_back(p.y);
         }
         std::sort(heights.begin(), heights.end());
-        const std::size_t top = heights.size() / 14;   // about one layer of the column's area
+        const std::size_t top = heights.size() / layers;   // one layer of the inner columns
         double sum = 0;
         for (std::size_t i = heights.size() - top; i < heights.size(); ++i) sum += heights[i];
         return static_cast<float>(sum / top) + 0.5f * kSpacing;
@@ -72,6 +72,7 @@ struct Basin {
     NxFluid* fluid = nullptr;
     Particles particles;
     NxU32 count = 0;
+    int layers = 0;
     float wall = 0;
 };
 
