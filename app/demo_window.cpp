@@ -8,6 +8,7 @@
 #include "core/startup_options.h"
 #include "dialogs/dialog_resources.h"
 #include "engine/trace_mgr.h"
+#include "monitor/temperature_log.h"
 #include "platform/auto_reset_event.h"
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
@@ -242,6 +243,7 @@ void stopDemo()
                                                              kRenderThreadWaitMs);
             std::fprintf(stderr, "Cascadium: the run did not end within %u s after it was asked to; exiting without teardown.\n",
                          kRenderThreadWaitMs / 1000);
+            closeTemperatureLog();
             std::fflush(nullptr);
             std::_Exit(kExitRunStuck);
         }

@@ -153,7 +153,7 @@ std::string joinCommandLine(int argc, const char* const* argv)
 int runCascadium(const std::string& commandLine)
 {
     gInterruptedBy = 0;
-    const platform::TerminationSignals signals(onTerminationSignal);
+    const platform::TerminationSignals signals(onTerminationSignal, closeTemperatureLog);
     openTraceLog();
     ProcessValues& process = processValues();
     process.moduleDirectory = platform::executableDirectory();
@@ -195,8 +195,9 @@ int runCascadium(const std::string& commandLine)
     }
     platform::runMessageLoop();
 
-    // The settings the dialog showed persist into the next start.
-    if (options.display_gui)
+    // The settings the dialog showed persist into the next start; a program
+    // ended by a signal leaves the file as it was.
+    if (options.display_gui && !gInterruptedBy)
         writeOptionsFile(options, kOptionsFileName);
     stopDemo();
     shutDown();
@@ -206,7 +207,8 @@ int runCascadium(const std::string& commandLine)
                      benchmark ? "; the benchmark did not finish and no score is logged" : "");
         return 128 + signal;
     }
-    if (demoWindowState().startFailed) {
+    // After the start-up dialog a failed run was shown and the user went on.
+    if (!options.display_gui && demoWindowState().startFailed) {
         std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", kProductName);
         return kExitStartupFailed;
     }

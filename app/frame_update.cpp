@@ -19,6 +19,7 @@
 #include "physics/simulation_threads.h"
 #include "render/camera_navigation.h"
 #include "render/demo.h"
+#include "render/hud_quads.h"
 #include "render/scene_passes.h"
 #include "render/screenshot.h"
 
@@ -91,16 +92,25 @@ void renderFrame(float seconds)
     // The 2-D part of the frame draws without depth test.
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->disableState(Murvane_nsp::MV_STATE_DEPTH_TEST);
+    const RunConfig& config = runConfig();
+    if (config.runMode == RunMode::Benchmark && stats.benchmarkStarted)
+        advanceAndDrawProgressBar(d.hud, seconds, config.durationMs);
+    drawLogos(d.hud, seconds);
     oneSecondReadings(d, seconds, options, stats);
     countParticles(d, stats);
     if (options.display_information)
         drawOverlay(d);
     renderer->enableState(Murvane_nsp::MV_STATE_DEPTH_TEST);
+    // The frame is read before it is presented: after the swap the back
+    // buffer's contents are undefined on drivers that flip.
+    const bool screenshot = d.screenshotRequested.exchange(false);
+    if (screenshot)
+        readScreenshotFrame(d);
     Murvane::getInstance()->displayCurrentRenderWindow();
 
     if (options.render_slowdown_delay > 0)
         sleepUnlessQuit(static_cast<unsigned>(options.render_slowdown_delay));
-    if (d.screenshotRequested.exchange(false))
+    if (screenshot)
         takeScreenshot(d);
     if (d.statsDumpRequested.exchange(false))
         dumpPhysXSceneStats(*d.physics);

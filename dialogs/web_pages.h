@@ -3,9 +3,9 @@
 // its query.
 #pragma once
 
-#include <string>
+#include "core/score_server.h"
 
-inline constexpr const char* kDefaultScoreServer = "http://127.0.0.1:8080";
+#include <string>
 
 // Redirect ids of the pages.
 inline constexpr int kPageDonate = 13;

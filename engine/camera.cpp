@@ -1,6 +1,7 @@
 // mvCamera: matrices, navigation moves and screenshots.
 #include "engine/camera.h"
 
+#include "engine/gl_states.h"
 #include "engine/jpeg_codec.h"
 #include "engine/trace_mgr.h"
 #include "engine/types.h"
@@ -104,7 +105,7 @@ void mvCamera::update(float seconds)
 void mvCamera::applyToRenderer()
 {
     if (isEventOn(MV_EVENT_APPLY_VIEWPORT))
-        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+        setGlViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
     if (isEventOn(MV_EVENT_APPLY_PROJECTION)) {
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(projection_.data());
@@ -118,30 +119,33 @@ void mvCamera::applyToRenderer()
 
 void mvCamera::allocMemoryForScreenShot()
 {
-    screenShotBuffer_.resize(static_cast<std::size_t>(std::max(viewport_[2], 1)) * std::max(viewport_[3], 1) * 3);
+    const int width = std::max(viewport_[2], 1), height = std::max(viewport_[3], 1);
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height));
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport_[0], viewport_[1], width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    screenShotBuffer_.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&bottomUp[static_cast<std::size_t>(height - 1 - y) * row], row, &screenShotBuffer_[static_cast<std::size_t>(y) * row]);
+    screenShotSize_[0] = width;
+    screenShotSize_[1] = height;
 }
 
 bool mvCamera::makeScreenShot(const char* fileName)
 {
-    const int width = std::max(viewport_[2], 1), height = std::max(viewport_[3], 1);
-    const std::size_t row = static_cast<std::size_t>(width) * 3;
-    if (screenShotBuffer_.size() != row * height)
-        allocMemoryForScreenShot();
-    GLint previousFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // The frame was presented already. Front buffers cannot be read back on
-    // every driver (Mesa's software renderers give black); their swaps copy
-    // the back buffer, which therefore still holds the presented frame.
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(viewport_[0], viewport_[1], width, height, GL_RGB, GL_UNSIGNED_BYTE, screenShotBuffer_.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-    std::vector<std::uint8_t> topDown(screenShotBuffer_.size());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&screenShotBuffer_[static_cast<std::size_t>(height - 1 - y) * row], row, &topDown[static_cast<std::size_t>(y) * row]);
+    if (screenShotBuffer_.empty()) {
+        mvTraceMgr::getInstance()->logTrace(MV_TRACE_ERROR, "Screenshot %s not written: no frame was read.", fileName);
+        return false;
+    }
     std::string error;
-    if (!writeJpegFile(fileName, topDown.data(), width, height, kScreenShotQuality, error)) {
+    const bool written = writeJpegFile(fileName, screenShotBuffer_.data(), screenShotSize_[0], screenShotSize_[1], kScreenShotQuality, error);
+    screenShotBuffer_.clear();
+    if (!written) {
         mvTraceMgr::getInstance()->logTrace(MV_TRACE_ERROR, "Screenshot %s not written: %s.", fileName, error.c_str());
         return false;
     }

@@ -38,11 +38,12 @@ public:
     // Viewport, projection and view, each while its event (29, 30, 31) is on.
     void applyToRenderer() override;
 
-    // Sizes the capture buffer to the viewport.
+    // Sizes the capture buffer to the viewport and reads the window's
+    // finished frame into it. Call before the frame is presented: after a
+    // swap the back buffer's contents are undefined on drivers that flip.
     void allocMemoryForScreenShot();
-    // Writes the window's presented image (read from the back buffer, which
-    // keeps it after a copying swap) as a JPEG file; false when the file
-    // cannot be written.
+    // Writes the frame read by allocMemoryForScreenShot as a JPEG file;
+    // false when nothing was read or the file cannot be written.
     bool makeScreenShot(const char* fileName);
 
 private:
@@ -53,7 +54,8 @@ private:
     mvMatrix4 view_ = mvMatrix4::identity();
     mvMatrix4 inverseView_ = mvMatrix4::identity();
     mvMatrix4 projection_ = mvMatrix4::identity();
-    std::vector<std::uint8_t> screenShotBuffer_;
+    std::vector<std::uint8_t> screenShotBuffer_; // rows from the top, RGB
+    int screenShotSize_[2] = {0, 0};
 };
 
 } // namespace Murvane_nsp

@@ -1,6 +1,8 @@
 // mvCurve: drawn from its point array with one draw call.
 #include "engine/curve.h"
 
+#include "engine/gpu_shader.h"
+
 #include <GL/glew.h>
 #include <algorithm>
 
@@ -31,7 +33,7 @@ void mvCurve::draw(int count, float lineWidth) const
     count = std::min(count, getPointCount());
     if (count < 2)
         return;
-    glUseProgram(0);
+    mvGpuShader::unbindAll();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glLineWidth(lineWidth);
     glColor4fv(color_);

@@ -153,10 +153,12 @@ bool decodeDds(const std::uint8_t* data, std::size_t size, mvImage& image, std::
     const std::uint8_t* body = data + kHeaderSize;
     std::size_t bodySize = size - kHeaderSize;
 
+    // The picture is allocated only once the data has been found long
+    // enough for it: a short file cannot ask for a gigabyte.
     mvImage decoded;
     decoded.width = static_cast<int>(width);
     decoded.height = static_cast<int>(height);
-    decoded.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    const auto allocate = [&decoded] { decoded.rgba.assign(static_cast<std::size_t>(decoded.width) * decoded.height * 4, 0); };
 
     if (pfFlags & kPixelFormatFourCC) {
         std::uint32_t code = readU32(pf + 8);
@@ -177,6 +179,7 @@ bool decodeDds(const std::uint8_t* data, std::size_t size, mvImage& image, std::
             error = "DDS data truncated";
             return false;
         }
+        allocate();
         decodeBlocks(body, format, decoded);
     } else if (pfFlags & kPixelFormatRgb) {
         std::uint32_t bits = readU32(pf + 12);
@@ -192,6 +195,7 @@ bool decodeDds(const std::uint8_t* data, std::size_t size, mvImage& image, std::
             error = "DDS data truncated";
             return false;
         }
+        allocate();
         for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
             const std::uint8_t* p = body + i * bytesPerPixel;
             std::uint32_t pixel = p[0] | (p[1] << 8) | (p[2] << 16) | (bytesPerPixel == 4 ? static_cast<std::uint32_t>(p[3]) << 24 : 0);

@@ -4,12 +4,34 @@
 #include "engine/types.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 
 namespace Murvane_nsp {
 
 namespace {
 
-bool shadowMapUnitReserved = false;
+constexpr int kStateCount = 64;
+
+// Per thread, because a context is current on one thread: -1 unknown, 0 off, 1 on.
+struct StateShadow {
+    StateShadow() { forget(); }
+    void forget()
+    {
+        for (signed char& s : states)
+            s = -1;
+        states[MV_STATE_SHADOW_MAP_UNIT] = 0; // engine-only, never in OpenGL
+        viewportKnown = false;
+    }
+    signed char states[kStateCount];
+    bool viewportKnown = false;
+    int viewport[4] = {};
+};
+thread_local StateShadow tShadow;
+
+bool isTracked(int state)
+{
+    return state >= 0 && state < kStateCount;
+}
 
 // Capabilities switched with glEnable/glDisable; 0 for engine-only states.
 GLenum capabilityOf(int state)
@@ -33,36 +55,61 @@ GLenum capabilityOf(int state)
 
 void setGlState(int state, bool on)
 {
-    if (state == MV_STATE_SHADOW_MAP_UNIT) {
-        shadowMapUnitReserved = on;
+    if (!isTracked(state))
         return;
-    }
     if (state == MV_STATE_DEPTH_WRITE) {
         glDepthMask(on ? GL_TRUE : GL_FALSE);
+    } else if (GLenum capability = capabilityOf(state)) {
+        if (capability == GL_CULL_FACE)
+            glCullFace(GL_BACK);
+        if (on)
+            glEnable(capability);
+        else
+            glDisable(capability);
+    } else if (state != MV_STATE_SHADOW_MAP_UNIT) {
         return;
     }
-    GLenum capability = capabilityOf(state);
-    if (capability == 0)
-        return;
-    if (capability == GL_CULL_FACE)
-        glCullFace(GL_BACK);
-    if (on)
-        glEnable(capability);
-    else
-        glDisable(capability);
+    tShadow.states[state] = on ? 1 : 0;
 }
 
 bool isGlStateOn(int state)
 {
-    if (state == MV_STATE_SHADOW_MAP_UNIT)
-        return shadowMapUnitReserved;
-    if (state == MV_STATE_DEPTH_WRITE) {
-        GLboolean mask = GL_TRUE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-        return mask == GL_TRUE;
+    if (!isTracked(state))
+        return false;
+    signed char& known = tShadow.states[state];
+    if (known < 0) {
+        if (state == MV_STATE_DEPTH_WRITE) {
+            GLboolean mask = GL_TRUE;
+            glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+            known = mask == GL_TRUE ? 1 : 0;
+        } else {
+            const GLenum capability = capabilityOf(state);
+            known = capability != 0 && glIsEnabled(capability) == GL_TRUE ? 1 : 0;
+        }
     }
-    GLenum capability = capabilityOf(state);
-    return capability != 0 && glIsEnabled(capability) == GL_TRUE;
+    return known == 1;
+}
+
+void setGlViewport(int x, int y, int width, int height)
+{
+    glViewport(x, y, width, height);
+    const int v[4] = {x, y, width, height};
+    std::copy_n(v, 4, tShadow.viewport);
+    tShadow.viewportKnown = true;
+}
+
+void getGlViewport(int viewport[4])
+{
+    if (!tShadow.viewportKnown) {
+        glGetIntegerv(GL_VIEWPORT, tShadow.viewport);
+        tShadow.viewportKnown = true;
+    }
+    std::copy_n(tShadow.viewport, 4, viewport);
+}
+
+void forgetGlStateShadow()
+{
+    tShadow.forget();
 }
 
 unsigned toGlBlendFactor(int factor)

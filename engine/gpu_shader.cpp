@@ -4,7 +4,9 @@
 #include "engine/types.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace Murvane_nsp {
@@ -28,6 +30,8 @@ std::string shaderLog(GLuint object, bool isProgram)
     return text.data();
 }
 
+thread_local mvGpuShader* tBoundShader = nullptr;
+
 } // namespace
 
 mvGpuShader::mvGpuShader(const std::string& name)
@@ -38,6 +42,8 @@ mvGpuShader::mvGpuShader(const std::string& name)
 
 mvGpuShader::~mvGpuShader()
 {
+    if (tBoundShader == this)
+        tBoundShader = nullptr;
     if (vertexStage_)
         glDeleteShader(vertexStage_);
     if (pixelStage_)
@@ -77,6 +83,8 @@ int mvGpuShader::compileStage(unsigned type, const char* source, int length, uns
 int mvGpuShader::loadVertexShaderFromMemory(const char* source, int length)
 {
     linked_ = false;
+    uniformLocations_.clear();
+    tangentLocation_ = -1;
     return compileStage(GL_VERTEX_SHADER, source, length, vertexStage_, vertexLog_);
 }
 
@@ -95,44 +103,83 @@ int mvGpuShader::loadPixelShaderFromMemory(const char* source, int length)
         return MV_FAILED;
     }
     linked_ = true;
+    readLocations();
     return MV_OK;
+}
+
+void mvGpuShader::readLocations()
+{
+    uniformLocations_.clear();
+    GLint count = 0, longest = 0;
+    glGetProgramiv(program_, GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(program_, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    std::vector<char> name(static_cast<std::size_t>(std::max(longest, 1)) + 1, '\0');
+    for (GLint i = 0; i < count; ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        GLsizei length = 0;
+        glGetActiveUniform(program_, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type, name.data());
+        std::string uniform(name.data(), static_cast<std::size_t>(length));
+        // Arrays are listed as "name[0]"; callers set them by their plain name.
+        if (uniform.size() > 3 && uniform.compare(uniform.size() - 3, 3, "[0]") == 0)
+            uniform.resize(uniform.size() - 3);
+        if (uniform.rfind("gl_", 0) == 0)
+            continue;
+        const GLint location = glGetUniformLocation(program_, uniform.c_str());
+        if (location >= 0)
+            uniformLocations_.emplace(std::move(uniform), location);
+    }
+    tangentLocation_ = glGetAttribLocation(program_, "tangent");
+}
+
+int mvGpuShader::uniformLocation(const char* name) const
+{
+    if (!linked_ || !name)
+        return -1;
+    auto it = uniformLocations_.find(std::string_view(name));
+    return it == uniformLocations_.end() ? -1 : it->second;
 }
 
 void mvGpuShader::bind()
 {
-    if (linked_)
-        glUseProgram(program_);
+    if (!linked_)
+        return;
+    glUseProgram(program_);
+    tBoundShader = this;
 }
 
 void mvGpuShader::unbind()
 {
+    unbindAll();
+}
+
+void mvGpuShader::unbindAll()
+{
     glUseProgram(0);
+    tBoundShader = nullptr;
+}
+
+mvGpuShader* mvGpuShader::getBound()
+{
+    return tBoundShader;
 }
 
 void mvGpuShader::setUniform1f(const char* name, float value)
 {
-    GLint location = linked_ ? glGetUniformLocation(program_, name) : -1;
-    if (location >= 0)
+    if (const int location = uniformLocation(name); location >= 0)
         glUniform1f(location, value);
 }
 
 void mvGpuShader::setUniform2f(const char* name, float x, float y)
 {
-    GLint location = linked_ ? glGetUniformLocation(program_, name) : -1;
-    if (location >= 0)
+    if (const int location = uniformLocation(name); location >= 0)
         glUniform2f(location, x, y);
 }
 
 void mvGpuShader::setUniform1i(const char* name, int value)
 {
-    GLint location = linked_ ? glGetUniformLocation(program_, name) : -1;
-    if (location >= 0)
+    if (const int location = uniformLocation(name); location >= 0)
         glUniform1i(location, value);
-}
-
-int mvGpuShader::getAttributeLocation(const char* name) const
-{
-    return linked_ ? glGetAttribLocation(program_, name) : -1;
 }
 
 } // namespace Murvane_nsp

@@ -2,6 +2,8 @@
 // Loading the pixel stage links the program; each stage keeps its log.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 
 namespace Murvane_nsp {
@@ -26,16 +28,24 @@ public:
 
     void bind();
     void unbind();
-    // Uniforms of the bound program; unknown names are ignored.
+    // Makes no program current (fixed-function drawing).
+    static void unbindAll();
+    // The shader bound on this thread by bind, or null.
+    static mvGpuShader* getBound();
+
+    // Uniforms of the bound program; unknown names are ignored. Locations
+    // are looked up once at link time, never while drawing.
     void setUniform1f(const char* name, float value);
     void setUniform2f(const char* name, float x, float y);
     void setUniform1i(const char* name, int value);
-    // -1 when the program has no such vertex attribute.
-    int getAttributeLocation(const char* name) const;
+    // Location of the vertex attribute "tangent" (-1 when the program has none).
+    int getTangentLocation() const { return tangentLocation_; }
     unsigned getProgramId() const { return program_; }
 
 private:
     int compileStage(unsigned type, const char* source, int length, unsigned& stage, std::string& log);
+    void readLocations();
+    int uniformLocation(const char* name) const;
 
     std::string name_;
     unsigned program_ = 0;
@@ -44,6 +54,8 @@ private:
     bool linked_ = false;
     std::string vertexLog_;
     std::string pixelLog_;
+    std::map<std::string, int, std::less<>> uniformLocations_;
+    int tangentLocation_ = -1;
 };
 
 } // namespace Murvane_nsp

@@ -1,6 +1,7 @@
 // mvHud: screen-space quads drawn in the renderer's overlay projection.
 #include "engine/hud.h"
 
+#include "engine/gpu_shader.h"
 #include "engine/material.h"
 #include "engine/renderer.h"
 #include "engine/types.h"
@@ -30,21 +31,22 @@ void mvHud::create(float width, float height)
 void mvHud::render(float seconds)
 {
     update(seconds);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
     mvRenderer* renderer = mvRenderer::getInstance();
-    if (renderer)
+    int viewport[4] = {};
+    if (renderer) {
+        renderer->getViewport(viewport);
         renderer->begin2DOverlay(viewport[2], viewport[3], -1.0f, 1.0f);
+    }
     glMultMatrixf(getModelMatrix().data());
     mvMaterial* material = getMaterial();
     if (material)
         material->apply(MV_PASS_MAIN, 0);
     else
-        glUseProgram(0);
+        mvGpuShader::unbindAll();
     draw(false);
     if (material)
         material->unapply();
-    glUseProgram(0);
+    mvGpuShader::unbindAll();
     if (renderer)
         renderer->end2DOverlay();
 }

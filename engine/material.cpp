@@ -73,7 +73,7 @@ void mvMaterial::apply(int pass, int firstTextureUnit)
     if (shader)
         shader->bind();
     else
-        glUseProgram(0);
+        mvGpuShader::unbindAll();
 
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &ambient_.x);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &diffuse_.x);
@@ -83,10 +83,13 @@ void mvMaterial::apply(int pass, int firstTextureUnit)
 
     savedStates_.clear();
     for (const auto& [state, on] : states_) {
-        if (!on)
+        if (state == MV_STATE_BLEND && !on)
             continue;
-        savedStates_.emplace_back(state, isGlStateOn(state));
-        setGlState(state, true);
+        const bool before = isGlStateOn(state);
+        if (before == on)
+            continue;
+        savedStates_.emplace_back(state, before);
+        setGlState(state, on);
     }
     if (getRenderingState(MV_STATE_BLEND))
         glBlendFunc(toGlBlendFactor(blendSource_), toGlBlendFactor(blendDestination_));

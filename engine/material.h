@@ -27,8 +27,11 @@ public:
     const mvVector4& getAmbientColor() const { return ambient_; }
     const mvVector4& getDiffuseColor() const { return diffuse_; }
 
-    // A state switched on is enabled while the material draws and put back
-    // afterwards; a state switched off leaves the pass's own setting.
+    // Every state the material sets, on or off, holds while the material
+    // draws and is put back afterwards; states it never set keep the pass's
+    // own setting. Blending is the one exception: switched off it means the
+    // surface has no blending of its own, so a pass that accumulates onto
+    // the frame (the lit pass adds each light) keeps its blend.
     void setRenderingState(int state, bool on) { states_[state] = on; }
     bool getRenderingState(int state) const;
     void setPolygonMode(int face, int mode);

@@ -1,6 +1,7 @@
 // mvMesh: builders, normals, tangents, buffer objects and drawing.
 #include "engine/mesh.h"
 
+#include "engine/gpu_shader.h"
 #include "engine/types.h"
 
 #include <GL/glew.h>
@@ -342,12 +343,9 @@ void mvMesh::draw(bool positionsOnly)
     const bool colors = !positionsOnly && isAttributeRendered(MV_ATTRIB_COLOR);
     const bool texCoords = !positionsOnly && isAttributeRendered(MV_ATTRIB_TEXCOORD0);
     GLint tangentLocation = -1;
-    if (!positionsOnly && isAttributeRendered(MV_ATTRIB_TANGENT)) {
-        GLint program = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        if (program)
-            tangentLocation = glGetAttribLocation(static_cast<GLuint>(program), "tangent");
-    }
+    if (!positionsOnly && isAttributeRendered(MV_ATTRIB_TANGENT))
+        if (const mvGpuShader* shader = mvGpuShader::getBound())
+            tangentLocation = shader->getTangentLocation();
     if (normals) {
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, stride, base + offsetof(mvVertex, normal));

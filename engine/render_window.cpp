@@ -3,6 +3,7 @@
 // context that thread made current.
 #include "engine/render_window.h"
 
+#include "engine/gl_states.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
@@ -49,6 +50,7 @@ mvRenderWindow* Murvane::createRenderWindow(platform::Window* window, int width,
     }
     auto* renderWindow = new mvRenderWindow(std::move(context), width, height);
     tCurrentRenderWindow = renderWindow; // a new context is current on its maker's thread
+    forgetGlStateShadow();
     mvTraceMgr::getInstance()->logTrace(MV_TRACE_INFO,
                                         "Render window %dx%d: %d-bit colour, %d-bit depth, %d-bit stencil, %s, %d samples asked, %d obtained.",
                                         width, height, colorBits, depthBits, stencilBits, doubleBuffered ? "double-buffered" : "single-buffered",
@@ -76,6 +78,7 @@ bool Murvane::setCurrentRenderWindow(mvRenderWindow* renderWindow)
     if (!renderWindow->context_->makeCurrent())
         return false;
     tCurrentRenderWindow = renderWindow;
+    forgetGlStateShadow();
     if (!loadGlEntryPoints())
         return false;
     if (mvRenderer* renderer = mvRenderer::getInstance())

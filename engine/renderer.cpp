@@ -3,6 +3,7 @@
 
 #include "engine/font.h"
 #include "engine/gl_states.h"
+#include "engine/gpu_shader.h"
 #include "engine/light.h"
 #include "engine/math.h"
 #include "engine/texture.h"
@@ -16,9 +17,10 @@ namespace Murvane_nsp {
 
 void mvRenderer::initialiseForWindow()
 {
-    glEnable(GL_DEPTH_TEST);
+    forgetGlStateShadow();
+    setGlState(MV_STATE_DEPTH_TEST, true);
     glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    setGlState(MV_STATE_DEPTH_WRITE, true);
     glShadeModel(GL_SMOOTH);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
@@ -82,21 +84,22 @@ void mvRenderer::clearDepthBuffer()
 {
     // Clearing obeys the depth mask: a pass that left writes off must not
     // keep the previous frame's depth.
-    GLboolean mask = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-    glDepthMask(GL_TRUE);
+    const bool writes = isGlStateOn(MV_STATE_DEPTH_WRITE);
+    if (!writes)
+        glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDepthMask(mask);
+    if (!writes)
+        glDepthMask(GL_FALSE);
 }
 
 void mvRenderer::setViewport(int x, int y, int width, int height)
 {
-    glViewport(x, y, width, height);
+    setGlViewport(x, y, width, height);
 }
 
 void mvRenderer::getViewport(int viewport[4]) const
 {
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    getGlViewport(viewport);
 }
 
 void mvRenderer::setMatrixMode(int mode)
@@ -152,7 +155,7 @@ void mvRenderer::disableShadowCompare(const mvTexture* texture)
 
 void mvRenderer::unbindGpuShader()
 {
-    glUseProgram(0);
+    mvGpuShader::unbindAll();
 }
 
 void mvRenderer::setGlobalAmbient(float r, float g, float b, float a)
@@ -245,11 +248,11 @@ void mvRenderer::drawScreenQuad(int width, int height, int columns, int rows, in
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glViewport(0, 0, width, height);
-    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-    glDisable(GL_DEPTH_TEST);
+    int viewport[4];
+    getGlViewport(viewport);
+    setGlViewport(0, 0, width, height);
+    const bool depthTest = isGlStateOn(MV_STATE_DEPTH_TEST);
+    setGlState(MV_STATE_DEPTH_TEST, false);
     columns = std::max(columns, 2);
     rows = std::max(rows, 2);
     for (int j = 0; j + 1 < rows; ++j) {
@@ -264,8 +267,8 @@ void mvRenderer::drawScreenQuad(int width, int height, int columns, int rows, in
         glEnd();
     }
     if (depthTest)
-        glEnable(GL_DEPTH_TEST);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        setGlState(MV_STATE_DEPTH_TEST, true);
+    setGlViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -294,7 +297,7 @@ void mvRenderer::end2DOverlay()
 void mvRenderer::drawLine(const mvVector4& a, const mvVector4& b, const float colorA[4], const float colorB[4], float width, int stippleFactor,
                           unsigned short stipplePattern)
 {
-    glUseProgram(0);
+    mvGpuShader::unbindAll();
     glLineWidth(width);
     if (stippleFactor > 0) {
         glLineStipple(stippleFactor, stipplePattern);
@@ -330,10 +333,10 @@ void mvRenderer::unregisterFont(mvFont* font)
 
 void mvRenderer::beginText(int /*flags*/)
 {
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    int viewport[4];
+    getGlViewport(viewport);
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
-    glUseProgram(0);
+    mvGpuShader::unbindAll();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     // Window pixels: origin at the top left, y downwards.

@@ -3,6 +3,7 @@
 
 #include "engine/camera.h"
 #include "engine/gl_states.h"
+#include "engine/gpu_shader.h"
 #include "engine/material.h"
 #include "engine/mesh.h"
 #include "engine/murvane.h"
@@ -52,18 +53,20 @@ void mvScene::update(float seconds)
 
 void mvScene::render(float /*seconds*/, int pass)
 {
-    std::vector<mvMesh*> meshes;
-    for (mvNode* node : nodes_)
-        if (isMesh(node) && node->isVisible())
-            meshes.push_back(static_cast<mvMesh*>(node));
-    std::stable_sort(meshes.begin(), meshes.end(), [](const mvMesh* a, const mvMesh* b) {
-        int ka = a->getMaterial() ? a->getMaterial()->getSortKey() : -1;
-        int kb = b->getMaterial() ? b->getMaterial()->getSortKey() : -1;
-        return ka < kb;
+    drawList_.clear();
+    for (unsigned i = 0; i < nodes_.size(); ++i) {
+        if (!isMesh(nodes_[i]) || !nodes_[i]->isVisible())
+            continue;
+        auto* mesh = static_cast<mvMesh*>(nodes_[i]);
+        drawList_.push_back({mesh->getMaterial() ? mesh->getMaterial()->getSortKey() : -1, i, mesh});
+    }
+    std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.order < b.order;
     });
     const int firstUnit = pass == MV_PASS_MAIN && isGlStateOn(MV_STATE_SHADOW_MAP_UNIT) ? 1 : 0;
     glMatrixMode(GL_MODELVIEW);
-    for (mvMesh* mesh : meshes) {
+    for (const DrawItem& item : drawList_) {
+        mvMesh* mesh = item.mesh;
         mvMaterial* material = mesh->getMaterial();
         if (!material && pass != MV_PASS_AMBIENT)
             continue;
@@ -72,20 +75,20 @@ void mvScene::render(float /*seconds*/, int pass)
         if (material)
             material->apply(pass, firstUnit);
         else
-            glUseProgram(0);
+            mvGpuShader::unbindAll();
         mesh->draw(false);
         if (material)
             material->unapply();
         glPopMatrix();
     }
-    glUseProgram(0);
+    mvGpuShader::unbindAll();
 }
 
 void mvScene::renderDepthPass(float /*seconds*/)
 {
     if (depthPassCamera_)
         depthPassCamera_->applyToRenderer();
-    glUseProgram(0);
+    mvGpuShader::unbindAll();
     float factor = 0.0f, units = 0.0f;
     if (mvRenderer* renderer = mvRenderer::getInstance())
         renderer->getPolygonOffset(factor, units);

@@ -11,6 +11,7 @@
 namespace Murvane_nsp {
 
 class mvCamera;
+class mvMesh;
 class mvNode;
 
 class mvScene {
@@ -49,6 +50,15 @@ private:
     mvCamera* activeCamera_ = nullptr;
     mvCamera* depthPassCamera_ = nullptr;
     mvVector4 background_ {0.0f, 0.0f, 0.0f, 1.0f};
+
+    // The meshes of the pass being drawn, kept between passes so that
+    // drawing allocates nothing once it has grown.
+    struct DrawItem {
+        int sortKey;
+        unsigned order; // position among the nodes: equal keys keep it
+        mvMesh* mesh;
+    };
+    std::vector<DrawItem> drawList_;
 };
 
 } // namespace Murvane_nsp

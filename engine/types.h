@@ -26,16 +26,18 @@ enum MV_RENDER_STATE {
     MV_STATE_MULTISAMPLE = 40,
 };
 
+// (8, 9) blends by the source colour itself: bright channels cover what is
+// below and dark ones let it show (the progress bar over its back quad).
 enum MV_BLEND_FACTOR {
     MV_BLEND_ZERO = 0,
     MV_BLEND_ONE = 1,
     MV_BLEND_SRC_ALPHA = 2,
-    MV_BLEND_SRC_COLOR = 3,
+    MV_BLEND_ONE_MINUS_DST_COLOR = 3,
     MV_BLEND_ONE_MINUS_DST_ALPHA = 4,
     MV_BLEND_ONE_MINUS_SRC_ALPHA = 5,
     MV_BLEND_DST_COLOR = 6,
     MV_BLEND_DST_ALPHA = 7,
-    MV_BLEND_ONE_MINUS_DST_COLOR = 8,
+    MV_BLEND_SRC_COLOR = 8,
     MV_BLEND_ONE_MINUS_SRC_COLOR = 9,
 };
 

@@ -1,13 +1,15 @@
 // The GPU temperature log: an XML file of GPU temperature samples, one line
 // per GPU at the start and at the end of every benchmark run of the process.
 // Created with its header at the first sample, closed with its closing tag
-// at program exit. Windows-1252 text with CR LF line ends.
+// at program exit. Windows-1252 text with CR LF line ends. Samples and the
+// closing may come from different threads.
 #pragma once
 
 #include "monitor/gpu_monitoring.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 class TemperatureLog {
@@ -30,6 +32,7 @@ private:
     bool create(const std::string& cardName);
     void writeLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    std::mutex mutex_;
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
@@ -38,7 +41,8 @@ private:
 
 // The process-wide log, "./gpu-temperature.xml" in the working directory.
 TemperatureLog& temperatureLog();
-// Closes the process-wide log; part of the program's end.
+// Closes the process-wide log; part of the program's end, also when a
+// signal ends it at once.
 void closeTemperatureLog();
 
 // Takes every GPU's temperature and returns the last GPU's reading, which

@@ -26,8 +26,9 @@ sigset_t terminationSet()
 
 } // namespace
 
-TerminationSignals::TerminationSignals(std::function<void(int signal)> onFirstSignal)
+TerminationSignals::TerminationSignals(std::function<void(int signal)> onFirstSignal, std::function<void()> beforeForcedExit)
     : onFirstSignal_(std::move(onFirstSignal))
+    , beforeForcedExit_(std::move(beforeForcedExit))
 {
     const sigset_t set = terminationSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
@@ -60,8 +61,10 @@ void TerminationSignals::watch()
         if (!(fds[0].revents & POLLIN) || read(signalFd_, &info, sizeof info) != sizeof info)
             continue;
         const int signal = static_cast<int>(info.ssi_signo);
-        if (seen)
+        if (seen) {
+            beforeForcedExit_();
             _exit(128 + signal);
+        }
         seen = true;
         onFirstSignal_(signal);
     }

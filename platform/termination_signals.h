@@ -1,7 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP as requests to end the program: the first one
 // calls a handler on a thread of its own (so the handler may post messages,
 // take locks and log), a second one ends the process at once with status
-// 128 + signal.
+// 128 + signal, after a last handler on that thread (files to finish).
 #pragma once
 
 #include <functional>
@@ -13,7 +13,7 @@ class TerminationSignals {
 public:
     // Blocks the three signals in the calling thread, and so in every thread
     // it starts afterwards: construct it before any other thread exists.
-    explicit TerminationSignals(std::function<void(int signal)> onFirstSignal);
+    TerminationSignals(std::function<void(int signal)> onFirstSignal, std::function<void()> beforeForcedExit);
     // Stops watching and unblocks the signals again.
     ~TerminationSignals();
 
@@ -24,6 +24,7 @@ private:
     void watch();
 
     std::function<void(int)> onFirstSignal_;
+    std::function<void()> beforeForcedExit_;
     int signalFd_ = -1;
     int stopFd_ = -1;
     std::thread watcher_;

@@ -83,6 +83,7 @@ void Demo::reset(int clientWidth, int clientHeight)
     glMajor = glMinor = 0;
     scene = SceneResources {};
     particles = ParticleResources {};
+    hud = HudQuads {};
     pointSpritesSupported = false;
     resetNavigation(navigation);
     firstFrame = false;
@@ -139,7 +140,14 @@ bool initDemo(platform::Window* window, int width, int height)
     runStats().benchmarkStarted = false;
     if (!createParticleTextures(d.particles))
         return false;
+    createLogoQuads(d.hud, d.scene.scene, d.width, d.height);
+    if (options.increase_graphx_workload)
+        createBackgroundQuad(d.hud, d.scene.scene, backgroundIterations(options.presetRun != 0, options.height));
     d.firstFrame = true;
+    if (options.add_post_fx && !createPostProcessing(d.scene.postFx, d.width, d.height))
+        return false;
+    if (runConfig().runMode == RunMode::Benchmark)
+        createProgressBar(d.hud, d.scene.scene);
     createOverlayFont(d.scene);
     renderer->disableState(Murvane_nsp::MV_STATE_DITHER);
     if (msaaSamples < 1)

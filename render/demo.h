@@ -6,6 +6,7 @@
 #include "monitor/gpu_monitoring.h"
 #include "physics/physics_world.h"
 #include "render/camera_navigation.h"
+#include "render/hud_quads.h"
 #include "render/particles.h"
 #include "render/scene_setup.h"
 
@@ -43,6 +44,7 @@ struct Demo {
     int glMinor = 0;
     SceneResources scene;
     ParticleResources particles;
+    HudQuads hud;
     bool pointSpritesSupported = false; // the driver draws point sprites (LAVA look)
     CameraNavigation navigation;
     bool firstFrame = false; // set at the end of initDemo, cleared by the first drawScene

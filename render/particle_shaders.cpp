@@ -6,6 +6,11 @@
 
 namespace {
 
+// The SMILEY particles are drawn by two programs, first with a LESS depth
+// test and then with LEQUAL against the depth the first one stored: both must
+// compute bit-identical positions.
+const char* const kInvariantPosition = "invariant gl_Position;\n";
+
 // Life-driven sprite size and lift shared by the lit and ambient particle shaders.
 const char* const kLifeSpriteVertexBody = R"(
     float alpha = gl_Color.x / max_lifetime;
@@ -44,14 +49,14 @@ std::string sphereNormal(ParticleShaderVariant variant)
 std::string particleVertexShaderSource(ParticleShaderVariant variant)
 {
     return std::string(R"(#version 120
-uniform float pointRadius;
+)") + kInvariantPosition + R"(uniform float pointRadius;
 uniform float pointScale;
 uniform float max_lifetime;
 varying vec3 posEye;
 varying vec4 projCoord;
 varying vec3 lightDir;
 void main()
-{)") + kLifeSpriteVertexBody + R"(    projCoord = gl_TextureMatrix[0] * v;
+{)" + kLifeSpriteVertexBody + R"(    projCoord = gl_TextureMatrix[0] * v;
     lightDir = gl_LightSource[0].position.xyz - posEye;
 )" + passTexCoord(variant) + "}\n";
 }
@@ -84,12 +89,12 @@ void main()
 std::string particleAmbientVertexShaderSource(ParticleShaderVariant variant)
 {
     return std::string(R"(#version 120
-uniform float pointRadius;
+)") + kInvariantPosition + R"(uniform float pointRadius;
 uniform float pointScale;
 uniform float max_lifetime;
 varying vec3 posEye;
 void main()
-{)") + kLifeSpriteVertexBody + passTexCoord(variant) + "}\n";
+{)" + kLifeSpriteVertexBody + passTexCoord(variant) + "}\n";
 }
 
 std::string particleAmbientPixelShaderSource(ParticleShaderVariant variant)

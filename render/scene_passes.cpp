@@ -12,6 +12,8 @@
 #include "engine/types.h"
 #include "core/startup_options.h"
 #include "render/demo.h"
+#include "render/hud_quads.h"
+#include "render/post_processing.h"
 #include "render/scene_setup.h"
 
 using namespace Murvane_nsp;
@@ -36,6 +38,19 @@ void applyCameraFully(mvCamera* camera)
 
 } // namespace
 
+PassRecord makePassRecord(Demo& d)
+{
+    const SceneResources& scene = d.scene;
+    PassRecord record;
+    record.camera = scene.mainCamera;
+    record.shadowTarget = scene.shadowTarget;
+    record.shadowTexture = scene.shadowTarget ? scene.shadowTarget->getTarget(0) : nullptr;
+    record.shadowCamera = scene.shadowCamera;
+    if (d.particlesVisible && startupOptions().particle_type == ParticleType::Smiley)
+        record.drawParticles = [&d](ParticlePass pass) { drawSmileyParticles(d.particles, *d.physics, pass); };
+    return record;
+}
+
 void drawScene(Demo& d, float seconds)
 {
     mvRenderer* renderer = mvRenderer::getInstance();
@@ -53,17 +68,14 @@ void drawScene(Demo& d, float seconds)
         scene.mainCamera->applyToRenderer();
     }
     scene.scene->setActiveCamera(scene.mainCamera);
+    // With post-processing the whole scene is drawn off-screen first.
+    if (scene.postFx.sceneTarget)
+        scene.postFx.sceneTarget->activate();
     clearFrame(renderer);
 
-    PassRecord record;
-    record.camera = scene.mainCamera;
-    record.shadowTarget = scene.shadowTarget;
-    record.shadowTexture = scene.shadowTarget ? scene.shadowTarget->getTarget(0) : nullptr;
-    record.shadowCamera = scene.shadowCamera;
+    PassRecord record = makePassRecord(d);
     const ParticleType particleType = startupOptions().particle_type;
     const bool particlesVisible = d.particlesVisible;
-    if (particlesVisible && particleType == ParticleType::Smiley)
-        record.drawParticles = [&d](ParticlePass pass) { drawSmileyParticles(d.particles, *d.physics, pass); };
     ambientPass(scene, record, seconds);
     for (mvLight* light : scene.lightList) {
         record.light = light;
@@ -77,6 +89,8 @@ void drawScene(Demo& d, float seconds)
         drawLavaOrPointParticles(d.particles, *d.physics, particleType, d.pointSpritesSupported);
     }
     renderer->unbindGpuShader();
+    runPostProcessing(scene.postFx, d.sceneTime);
+    drawBackground(d.hud, seconds, d.sceneTime);
 }
 
 void ambientPass(SceneResources& scene, const PassRecord& record, float seconds)
@@ -148,6 +162,8 @@ void shadowPass(SceneResources& scene, const PassRecord& record, float seconds)
     renderer->enableState(MV_STATE_NORMALIZE);
     renderer->setViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
     record.shadowTarget->deactivate();
+    if (scene.postFx.sceneTarget)
+        scene.postFx.sceneTarget->activate();
 }
 
 void litPass(SceneResources& scene, const PassRecord& record, float seconds)

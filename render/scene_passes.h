@@ -33,6 +33,10 @@ struct PassRecord {
     std::function<void(ParticlePass)> drawParticles;
 };
 
+// The record of this frame's passes (camera, shadow target, particles);
+// the light fields are filled per light.
+PassRecord makePassRecord(Demo& d);
+
 // Clear colour (0.07, 0, 0, 1) in both cases; while the sceneRendering
 // setting is off only the clear. Clears the demo's firstFrame.
 void drawScene(Demo& d, float seconds);

@@ -251,6 +251,7 @@ void releaseSceneResources(SceneResources& s)
     s.lightList.clear();
     delete s.shadowTarget;
     s.shadowTarget = nullptr;
+    releasePostProcessingTargets(s.postFx);
     if (mvRenderer* renderer = mvRenderer::getInstance(); renderer && renderer->getHardwareCaps())
         renderer->unregisterFont(s.font);
     delete s.font;

@@ -6,6 +6,7 @@
 
 #include "physics/physics_world.h"
 #include "physics/scene_description.h"
+#include "render/post_processing.h"
 
 #include <vector>
 
@@ -35,6 +36,7 @@ struct SceneResources {
     Murvane_nsp::mvGpuShader* bumpShader = nullptr;
     Murvane_nsp::mvGpuShader* ambientShader = nullptr;
     Murvane_nsp::mvRenderTarget* shadowTarget = nullptr;
+    PostProcessing postFx; // targets only with add_post_fx
     Murvane_nsp::mvFont* font = nullptr;
 };
 
@@ -64,6 +66,6 @@ Murvane_nsp::mvMaterial* getObstacleMaterial(SceneResources& s);
 void createOverlayFont(SceneResources& s);
 
 // Teardown of all of the above, in shutdownDemo's order: light list, shadow
-// target, font, scene (with its meshes), then every camera, light, material,
+// target and post-processing targets, font, scene (with its meshes), then every camera, light, material,
 // GPU shader and texture through the managers.
 void releaseSceneResources(SceneResources& s);

@@ -18,12 +18,17 @@ std::string nextScreenshotName(unsigned& counter)
     return name;
 }
 
+void readScreenshotFrame(Demo& d)
+{
+    if (Murvane_nsp::mvCamera* mainCamera = d.scene.mainCamera)
+        mainCamera->allocMemoryForScreenShot();
+}
+
 void takeScreenshot(Demo& d)
 {
     Murvane_nsp::mvCamera* mainCamera = d.scene.mainCamera;
     if (!mainCamera)
         return;
-    mainCamera->allocMemoryForScreenShot();
     const std::string name = nextScreenshotName(d.screenshotCounter);
     mainCamera->makeScreenShot(name.c_str());
     ++d.screenshotCounter;

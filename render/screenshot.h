@@ -10,6 +10,10 @@ struct Demo;
 // exists, counter goes up and the name becomes "./Cascadium_%.6u.jpg".
 std::string nextScreenshotName(unsigned& counter);
 
-// Render thread, after the frame was presented: writes the file with the
-// main camera and counts it (screenshotCounter). Does nothing without a camera.
+// Render thread, once the frame is finished and before it is presented:
+// the main camera reads the frame. Does nothing without a camera.
+void readScreenshotFrame(Demo& d);
+// Render thread, after the frame was presented: writes the frame read by
+// readScreenshotFrame and counts it (screenshotCounter). Does nothing
+// without a camera.
 void takeScreenshot(Demo& d);

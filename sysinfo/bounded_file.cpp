@@ -1,6 +1,7 @@
 // Capped reads of small system files and the parsing of their simple forms.
 #include "sysinfo/bounded_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -15,17 +16,17 @@ std::optional<std::string> readBoundedFile(const std::filesystem::path& path, st
     if (!file) {
         return std::nullopt;
     }
-    // procfs and sysfs report no size, so read up to one byte past the cap.
-    std::string content(maxBytes + 1, '\0');
-    file.read(content.data(), static_cast<std::streamsize>(content.size()));
-    if (file.bad()) {
+    // procfs and sysfs report no size, so read up to one byte past the cap,
+    // a piece at a time: a small file costs no more than its size.
+    std::string content;
+    char piece[16384];
+    while (file && content.size() <= maxBytes) {
+        file.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, maxBytes + 1 - content.size())));
+        content.append(piece, static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad() || content.size() > maxBytes) {
         return std::nullopt;
     }
-    const auto count = static_cast<std::size_t>(file.gcount());
-    if (count > maxBytes) {
-        return std::nullopt;
-    }
-    content.resize(count);
     return content;
 }
 

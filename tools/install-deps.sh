@@ -13,4 +13,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libfreetype-dev libfontconfig-dev fonts-liberation \
     libstb-dev libturbojpeg0-dev \
     libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth xdotool \
-    libcurl4-openssl-dev pciutils
+    libcurl4-openssl-dev pciutils \
+    clang libclang-rt-14-dev

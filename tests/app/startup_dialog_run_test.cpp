@@ -154,4 +154,17 @@ TEST_F(StartupDialogRun, WithoutADisplayTheProgramSaysSoAndFails)
     EXPECT_FALSE(fs::exists(dir / "startup_options.xml"));
 }
 
+// A signal ends the program from its dialog as from a run, and the options
+// file stays as it was.
+TEST_F(StartupDialogRun, ASignalEndsTheDialogAndLeavesTheOptionsFile)
+{
+    ProgramRun run(dir, "");
+    const std::string pid = std::to_string(run.pid());
+    const std::string dialog = commandOutput("timeout 30 xdotool search --all --sync --onlyvisible --pid " + pid + " --name '" + kDialogTitle + "' | head -1");
+    ASSERT_FALSE(dialog.empty()) << "no start-up dialog: " << run.standardError();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.exitStatus(), 128 + SIGTERM) << run.standardError();
+    EXPECT_FALSE(fs::exists(dir / "startup_options.xml"));
+}
+
 } // namespace

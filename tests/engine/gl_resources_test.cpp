@@ -5,6 +5,7 @@
 #include "engine/font.h"
 #include "engine/gpu_shader_mgr.h"
 #include "engine/hud.h"
+#include "engine/material.h"
 #include "engine/mesh.h"
 #include "engine/murvane.h"
 #include "engine/render_target.h"
@@ -273,4 +274,75 @@ TEST_F(EngineGl, HudQuadsAndCurvesDrawInOverlaySpace)
     mvRenderer::getInstance()->end2DOverlay();
     glReadPixels(32, 22, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
     EXPECT_EQ(rgb[1], 255);
+}
+
+TEST_F(EngineGl, MaterialStatesHoldWhileItDrawsAndArePutBackAfter)
+{
+    struct Case {
+        int state;
+        GLenum capability;
+        bool pass;     // the setting before the material draws
+        bool material; // what the material says
+        bool whileDrawing;
+    };
+    const Case cases[] = {
+        {MV_STATE_LIGHTING, GL_LIGHTING, true, false, false},
+        {MV_STATE_TEXTURE_2D, GL_TEXTURE_2D, true, false, false},
+        {MV_STATE_CULL_BACK_FACES, GL_CULL_FACE, false, true, true},
+        {MV_STATE_LIGHTING, GL_LIGHTING, false, true, true},
+        // Blending off: no blend of the material's own; an accumulating pass keeps its blend.
+        {MV_STATE_BLEND, GL_BLEND, true, false, true},
+        {MV_STATE_BLEND, GL_BLEND, false, true, true},
+    };
+    mvRenderer* renderer = mvRenderer::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        mvMaterial material("states");
+        material.setRenderingState(c.state, c.material);
+        if (c.pass)
+            renderer->enableState(c.state);
+        else
+            renderer->disableState(c.state);
+        material.apply(MV_PASS_MAIN, 0);
+        EXPECT_EQ(glIsEnabled(c.capability) == GL_TRUE, c.whileDrawing);
+        material.unapply();
+        EXPECT_EQ(glIsEnabled(c.capability) == GL_TRUE, c.pass);
+    }
+}
+
+TEST_F(EngineGl, HudQuadWithLightingOffShowsItsColourUnderALitPass)
+{
+    mvRenderer* renderer = mvRenderer::getInstance();
+    mvHud* quad = Murvane::getInstance()->createHud("");
+    quad->create(64.0f, 64.0f);
+    quad->setVertexColor(0.9f, 0.9f, 0.1f, 1.0f);
+    mvMaterial material("hud_mat");
+    material.setRenderingState(MV_STATE_LIGHTING, false);
+    material.setRenderingState(MV_STATE_TEXTURE_2D, false);
+    quad->setMaterial(&material);
+    // The scene left lighting on without lights, and texturing on with a black texture bound.
+    renderer->enableState(MV_STATE_LIGHTING);
+    renderer->disableAllLights();
+    renderer->setGlobalAmbient(0.0f, 0.0f, 0.0f, 1.0f);
+    GLuint black = 0;
+    const unsigned char blackTexel[4] = {0, 0, 0, 255};
+    glGenTextures(1, &black);
+    glBindTexture(GL_TEXTURE_2D, black);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blackTexel);
+    renderer->enableState(MV_STATE_TEXTURE_2D);
+    renderer->setViewport(0, 0, 64, 64);
+    renderer->disableState(MV_STATE_DEPTH_TEST);
+    renderer->setClearColor(0, 0, 0, 1);
+    renderer->clearColorBuffer();
+    quad->render(0.016f);
+    unsigned char rgb[3];
+    glReadPixels(32, 32, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    EXPECT_NEAR(rgb[0], 230, 2);
+    EXPECT_NEAR(rgb[1], 230, 2);
+    EXPECT_NEAR(rgb[2], 26, 2);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glDeleteTextures(1, &black);
+    quad->setMaterial(nullptr);
+    Murvane::getInstance()->destroyMesh(quad);
 }

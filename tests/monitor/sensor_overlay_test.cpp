@@ -3,9 +3,8 @@
 // shared-memory name: the overlay shows the sensor line (F9's screenshot has
 // its colour where the line goes), and without the publisher it does not.
 #include "command_output.h"
+#include "monitor/program_screenshot.h"
 #include "monitor/scratch_dir.h"
-
-#include "engine/jpeg_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -76,15 +75,7 @@ Murvane_nsp::mvImage screenshotOfRun(bool withPublisher)
         std::this_thread::sleep_for(1s);
         dir.write(h + "temp1_input", std::to_string(50000 + 3000 * second) + "\n");
     }
-    Murvane_nsp::mvImage shot;
-    if (!window.empty() && std::system(("xdotool windowfocus --sync " + window + " key F9").c_str()) == 0) {
-        for (int i = 0; i < 50 && !fs::exists(dir.path() / "cascadium_000000.jpg"); ++i)
-            std::this_thread::sleep_for(100ms);
-        std::this_thread::sleep_for(300ms);
-        const std::string bytes = dir.read("cascadium_000000.jpg");
-        std::string error;
-        Murvane_nsp::decodeJpeg(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), shot, error);
-    }
+    const Murvane_nsp::mvImage shot = screenshotOf(window, dir.path(), 0);
     stop(program);
     if (publisher)
         stop(publisher);

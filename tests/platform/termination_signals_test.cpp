@@ -1,5 +1,6 @@
 // Termination signals: the first one reaches the handler on the watcher
-// thread, a second one ends the process with 128 + signal.
+// thread, a second one runs the last handler and ends the process with
+// 128 + signal.
 #include "platform/termination_signals.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,16 @@ template <typename Body> int statusOfChild(Body body)
 
 TEST(TerminationSignals, FirstSignalCallsTheHandlerSecondEndsTheProcess)
 {
-    int pipeFds[2];
+    int pipeFds[2], lastWords[2];
     ASSERT_EQ(pipe(pipeFds), 0);
+    ASSERT_EQ(pipe(lastWords), 0);
     const int status = statusOfChild([&] {
-        const platform::TerminationSignals signals([&](int signal) {
-            const char byte = static_cast<char>(signal);
-            (void)!write(pipeFds[1], &byte, 1);
-        });
+        const platform::TerminationSignals signals(
+            [&](int signal) {
+                const char byte = static_cast<char>(signal);
+                (void)!write(pipeFds[1], &byte, 1);
+            },
+            [&] { (void)!write(lastWords[1], "x", 1); });
         kill(getpid(), SIGTERM);
         char seen = 0;
         if (read(pipeFds[0], &seen, 1) != 1 || seen != SIGTERM)
@@ -42,6 +46,9 @@ TEST(TerminationSignals, FirstSignalCallsTheHandlerSecondEndsTheProcess)
         _exit(4);
     });
     EXPECT_EQ(status, 128 + SIGINT);
+    close(lastWords[1]);
+    char said[2] = {};
+    EXPECT_EQ(read(lastWords[0], said, sizeof said), 1) << "the last handler runs once, before the end";
 }
 
 TEST(TerminationSignals, WatchingEndsCleanlyWithoutASignal)
@@ -49,7 +56,7 @@ TEST(TerminationSignals, WatchingEndsCleanlyWithoutASignal)
     const int status = statusOfChild([] {
         bool called = false;
         {
-            const platform::TerminationSignals signals([&](int) { called = true; });
+            const platform::TerminationSignals signals([&](int) { called = true; }, [&] { called = true; });
         }
         _exit(called ? 5 : 0);
     });

@@ -3,9 +3,11 @@
 
 #include "app/frame_update.h"
 #include "render/demo.h"
+#include "render/particle_shaders.h"
 #include "render/particles.h"
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -45,6 +47,23 @@ TEST(RenderCopies, ColouredForTheLookOnlyWhenFresh)
     refreshRenderCopies(fluid, ParticleType::Lava);
     EXPECT_FLOAT_EQ(v[0], 99);
     EXPECT_EQ(std::vector<float>(c, c + 8), (std::vector<float> { 0.8f, 0.8f, 0.8f, 0.6f, 0.4f, 0.4f, 0.4f, 0.3f }));
+}
+
+// The SMILEY particles are drawn by the ambient program with a LESS test
+// and again by the lit program with LEQUAL against the stored depth: both
+// vertex stages must compute their positions bit-identically.
+TEST(ParticleShaders, SmileyVertexStagesKeepTheirPositionInvariant)
+{
+    for (bool amd : {false, true})
+        for (bool postFx : {false, true}) {
+            const ParticleShaderVariant variant {amd, postFx};
+            for (const std::string& source : {particleVertexShaderSource(variant), particleAmbientVertexShaderSource(variant)}) {
+                const auto declared = source.find("invariant gl_Position;");
+                ASSERT_NE(declared, std::string::npos) << source;
+                EXPECT_LT(declared, source.find("void main()"));
+                EXPECT_EQ(source.rfind("#version 120\n", 0), 0u);
+            }
+        }
 }
 
 // A run whose emitters fill the scenes quickly: one-second particles at

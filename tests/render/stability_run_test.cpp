@@ -1,6 +1,10 @@
 // The cascadium program itself under Xvfb: a stability run at 800 x 600
-// whose F9 writes ./cascadium_000000.jpg showing the lit scene, and a run
-// on a driver claiming OpenGL 1.5 that stops with the OpenGL text.
+// whose F9 writes ./cascadium_000000.jpg showing the lit scene, a run on a
+// driver claiming OpenGL 1.5 that stops with the OpenGL text, the bloom
+// post-process and the background in F9 screenshots, a post-processed start
+// on a driver without integer shader operations, and a short benchmark whose
+// window (read through the X server) shows the growing progress bar and
+// both logos.
 #include "command_output.h"
 #include "engine/jpeg_codec.h"
 #include "engine/math.h"
@@ -22,6 +26,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -94,10 +101,12 @@ protected:
         fs::remove_all(dir_, ignored);
     }
 
-    // Starts the program in the scratch folder with stderr into stderr.txt.
-    void start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment = {})
+    // Starts the program in the scratch folder with stderr into stderr.txt;
+    // `program` is the built one unless a test copied it beside an options file.
+    void start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment = {},
+               const std::string& program = std::string(CASCADIUM_BIN_DIR) + "/cascadium")
     {
-        std::vector<std::string> argStore = {std::string(CASCADIUM_BIN_DIR) + "/cascadium"};
+        std::vector<std::string> argStore = {program};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : argStore)
@@ -140,9 +149,126 @@ protected:
         ASSERT_EQ(std::system(("xdotool key --window " + window + " " + key).c_str()), 0);
     }
 
+    // A copy of the program beside an options file with these settings (it
+    // reads the file from its own folder).
+    std::string programWithOptions(const std::string& attributes)
+    {
+        const fs::path program = fs::path(dir_) / "cascadium";
+        fs::copy_file(fs::path(CASCADIUM_BIN_DIR) / "cascadium", program);
+        std::ofstream(fs::path(dir_) / "startup_options.xml")
+            << "<?xml version=\"1.0\"?>\n<cascadium><startup_options " << attributes << "/></cascadium>";
+        return program.string();
+    }
+
+    // The program's visible window.
+    std::string demoWindow()
+    {
+        std::string window = commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_));
+        return window.substr(0, window.find('\n'));
+    }
+
+    // Presses F9 until the first screenshot exists, then ends the run with
+    // Escape; the decoded screenshot.
+    Murvane_nsp::mvImage screenshotAfter(std::chrono::seconds delay)
+    {
+        const std::string window = demoWindow();
+        EXPECT_FALSE(window.empty()) << "no demo window";
+        std::this_thread::sleep_for(delay);
+        const std::string shot = dir_ + "/cascadium_000000.jpg";
+        for (int attempt = 0; attempt < 60 && !fs::exists(shot); ++attempt) {
+            sendKey(window, "F9");
+            std::this_thread::sleep_for(1s);
+        }
+        Murvane_nsp::mvImage image;
+        if (!fs::exists(shot)) {
+            ADD_FAILURE() << "no screenshot: " << readFile(dir_ + "/stderr.txt");
+            return image;
+        }
+        std::this_thread::sleep_for(1s);
+        sendKey(window, "Escape");
+        EXPECT_EQ(waitForExit(60s), 0) << readFile(dir_ + "/stderr.txt");
+        const std::string bytes = readFile(shot);
+        std::string error;
+        EXPECT_TRUE(Murvane_nsp::decodeJpeg(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error)) << error;
+        return image;
+    }
+
     std::string dir_;
     pid_t pid_ = -1;
 };
+
+const std::uint8_t* pixelOf(const Murvane_nsp::mvImage& image, int x, int y)
+{
+    return &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+}
+
+// The window as the X server shows it, RGB rows from the top.
+struct WindowPicture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+WindowPicture captureWindow(const std::string& window)
+{
+    WindowPicture picture;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return picture;
+    const Window id = std::stoul(window);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, id, &attributes)) {
+        if (XImage* image = XGetImage(display, id, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)) {
+            picture.width = attributes.width;
+            picture.height = attributes.height;
+            picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    std::uint8_t* p = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+                    p[0] = static_cast<std::uint8_t>((pixel & image->red_mask) >> 16);
+                    p[1] = static_cast<std::uint8_t>((pixel & image->green_mask) >> 8);
+                    p[2] = static_cast<std::uint8_t>(pixel & image->blue_mask);
+                }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return picture;
+}
+
+// Length of the progress bar's yellow from the left along its middle row.
+int yellowBarLength(const WindowPicture& picture)
+{
+    int length = 0;
+    while (length < picture.width) {
+        const std::uint8_t* p = picture.at(length, 30);
+        if (p[0] < 180 || p[1] < 180 || p[2] > 140)
+            break;
+        ++length;
+    }
+    return length;
+}
+
+// Pixels of a colour kind inside a rectangle.
+int countInside(const WindowPicture& picture, int x0, int y0, int x1, int y1, bool (*kind)(const std::uint8_t*))
+{
+    int count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x)
+            count += kind(picture.at(x, y)) ? 1 : 0;
+    return count;
+}
+
+bool logoBlue(const std::uint8_t* p)
+{
+    return p[2] > 150 && p[2] > p[0] + 80;
+}
+
+bool logoGreen(const std::uint8_t* p)
+{
+    return p[1] > 120 && p[1] > p[0] + 60 && p[1] > p[2] + 40;
+}
 
 } // namespace
 
@@ -230,4 +356,125 @@ TEST_F(ProgramRun, OpenGlBelowTwoStopsWithTheOpenGlText)
         << messages;
     EXPECT_EQ(messages.find("depth render targer"), std::string::npos);
     EXPECT_EQ(messages.find("Shader Error"), std::string::npos);
+}
+
+TEST_F(ProgramRun, PostProcessedScreenshotShowsTheGlowAndTheInterlace)
+{
+    start({"/nogui", "/nofullscreen", "/width=800", "/height=600", "/run_mode=2", "/add_post_processing"}, {"CASCADIUM_MESSAGES=stderr"},
+          programWithOptions("particles_lifetime=\"3\""));
+    const Murvane_nsp::mvImage image = screenshotAfter(15s);
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+
+    // Three neighbouring columns together carry every channel x 1.4: there
+    // the orange of the glow mask (0.4, 0.25, 0) shows around the particles,
+    // which without the glow are deep red and the ground grey.
+    int orange = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x + 2 < kWidth; x += 3) {
+            int c[3] = {0, 0, 0};
+            for (int k = 0; k < 3; ++k)
+                for (int ch = 0; ch < 3; ++ch)
+                    c[ch] += pixelOf(image, x + k, y)[ch];
+            orange += c[0] > 3 * 120 && c[0] > c[1] && c[1] - c[2] > 3 * 40 ? 1 : 0;
+        }
+    EXPECT_GT(orange, 2000);
+
+    // Columns x mod 3 = 0, 1, 2 amplify blue, green and red by 2.4 against
+    // 0.9. The JPEG keeps brightness per pixel but colour per 2 x 2 block, so
+    // each column class's brightness is set against the one the factors give
+    // for its group's colour: composite = 0.88 x factors x c + 0.12 x grey
+    // noise (mean 0.5), whose three columns together carry 0.88 x 1.4 x c.
+    const double factors[3][3] = {{0.9, 0.9, 2.4}, {0.9, 2.4, 0.9}, {2.4, 0.9, 0.9}};
+    const double noise = 0.12 * 0.5 * 255.0;
+    auto luma = [](const double c[3]) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    double measured[3] = {}, predicted[3] = {};
+    for (int y = kHeight / 2; y < kHeight; ++y)
+        for (int x = 0; x + 2 < kWidth; x += 3) {
+            double group[3] = {};
+            for (int k = 0; k < 3; ++k) {
+                const std::uint8_t* p = pixelOf(image, x + k, y);
+                const double pixel[3] = {double(p[0]), double(p[1]), double(p[2])};
+                measured[k] += luma(pixel);
+                for (int ch = 0; ch < 3; ++ch)
+                    group[ch] += pixel[ch] / 3.0;
+            }
+            for (int k = 0; k < 3; ++k) {
+                double expected[3];
+                for (int ch = 0; ch < 3; ++ch)
+                    expected[ch] = factors[k][ch] * (group[ch] - noise) / 1.4 + noise;
+                predicted[k] += luma(expected);
+            }
+        }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(measured[k], predicted[k], 0.08 * predicted[k]) << "column class " << k;
+    EXPECT_GT(*std::max_element(measured, measured + 3), 1.2 * *std::min_element(measured, measured + 3)) << "columns differ";
+}
+
+TEST_F(ProgramRun, MoreGraphicsLoadFromTheOptionsFileVeilsTheSky)
+{
+    start({"/nogui", "/nofullscreen", "/width=800", "/height=600", "/run_mode=2"}, {"CASCADIUM_MESSAGES=stderr"},
+          programWithOptions("increase_graphx_workload=\"1\""));
+    const Murvane_nsp::mvImage image = screenshotAfter(2s);
+    ASSERT_EQ(image.width, kWidth);
+    // The sky right of the overlay texts: the clear colour (18, 0, 0) in a
+    // plain run, here under the faint blue-green background.
+    double green = 0, blue = 0;
+    int count = 0;
+    for (int y = 5; y < 60; ++y)
+        for (int x = 600; x < 790; ++x) {
+            green += pixelOf(image, x, y)[1];
+            blue += pixelOf(image, x, y)[2];
+            ++count;
+        }
+    EXPECT_GT(green / count, 1.0);
+    EXPECT_GT(blue / count, 1.0);
+}
+
+TEST_F(ProgramRun, PostProcessingWithoutIntegerShadersStopsTheStart)
+{
+    start({"/nogui", "/nofullscreen", "/width=320", "/height=240", "/run_mode=2", "/add_post_processing"},
+          {"CASCADIUM_MESSAGES=stderr", "MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120",
+           "MESA_EXTENSION_OVERRIDE=-GL_EXT_gpu_shader4"});
+    ASSERT_EQ(waitForExit(60s), 1) << "a run whose set-up failed is not a success";
+    EXPECT_NE(readFile(dir_ + "/stderr.txt").find("Post-FX shader creation failed."), std::string::npos) << readFile(dir_ + "/stderr.txt");
+    const std::string log = readFile(dir_ + "/Cascadium_log.txt");
+    EXPECT_NE(log.find("Post-FX pixel shader 3 error: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Post-FX pixel shader 1 error"), std::string::npos) << log;
+}
+
+TEST_F(ProgramRun, ShortBenchmarkShowsTheProgressBarGrowingAndBothLogos)
+{
+    constexpr int width = 640, height = 480;
+    start({"/nogui", "/nofullscreen", "/width=640", "/height=480", "/run_mode=1", "/max_time=60000"}, {"CASCADIUM_MESSAGES=stderr"},
+          programWithOptions("particles_lifetime=\"1\""));
+    const std::string window = demoWindow();
+    ASSERT_FALSE(window.empty()) << "no demo window";
+    // The bar appears once the warm-up is over.
+    WindowPicture first;
+    for (int attempt = 0; attempt < 120; ++attempt) {
+        first = captureWindow(window);
+        if (first.width == width && yellowBarLength(first) > 0)
+            break;
+        std::this_thread::sleep_for(1s);
+    }
+    ASSERT_EQ(first.width, width) << readFile(dir_ + "/stderr.txt");
+    ASSERT_EQ(first.height, height);
+    const int firstLength = yellowBarLength(first);
+    ASSERT_GT(firstLength, 0) << "no progress bar";
+    std::this_thread::sleep_for(6s);
+    const WindowPicture later = captureWindow(window);
+    const int laterLength = yellowBarLength(later);
+    // 6 of the 60 seconds: about a tenth of the width more.
+    EXPECT_GT(laterLength, firstLength + width / 20) << firstLength << " then " << laterLength;
+    EXPECT_LT(laterLength, width);
+
+    // The program logo at the lower left, the engine logo at the lower right.
+    EXPECT_GT(countInside(later, 0, height - 128, 250, height, logoBlue), 300);
+    EXPECT_EQ(countInside(later, width - 240, height - 100, width, height, logoBlue), 0);
+    EXPECT_GT(countInside(later, width - 240, height - 100, width, height, logoGreen), 300);
+    EXPECT_EQ(countInside(later, 0, height - 128, 250, height, logoGreen), 0);
+
+    sendKey(window, "Escape");
+    EXPECT_EQ(waitForExit(60s), 0) << readFile(dir_ + "/stderr.txt");
 }
