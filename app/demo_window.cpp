@@ -6,6 +6,7 @@
 #include "app/render_thread.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
+#include "dialogs/dialog_resources.h"
 #include "engine/trace_mgr.h"
 #include "platform/auto_reset_event.h"
 #include "platform/cursor.h"
@@ -15,14 +16,23 @@
 #include "render/camera_navigation.h"
 #include "render/demo.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using platform::Message;
 
 namespace {
 
-constexpr unsigned kRenderThreadWaitMs = 5000;
+constexpr unsigned kRenderThreadWaitMs = 60000;
+
+// Wakes sleepUnlessQuit when a quit is requested.
+std::mutex gQuitMutex;
+std::condition_variable gQuitRequested;
 
 struct RenderThread {
     std::thread thread;
@@ -58,6 +68,8 @@ platform::Window* createDemoWindow(const RunConfig& config, bool fullscreen)
     options.minimizable = config.runMode != RunMode::Benchmark;
     options.msaaSamples = config.msaaSamples;
     options.procedure = demoWindowProc;
+    if (startupOptions().display_menu_bar)
+        options.menuBar = { { "&File", { { "E&xit", kCommandExit } } }, { "&Help", { { "&About ...", kCommandAbout } } } };
     return platform::createWindow(options);
 }
 
@@ -85,6 +97,8 @@ bool openWindowedWindow(DemoWindowState& state, const RunConfig& config)
     platform::Window* window = createDemoWindow(config, false);
     if (!window)
         return false;
+    // The window system scales the one picture it keeps to the sizes it shows.
+    platform::setWindowIcon(window, largeIconBitmap());
     state.window = window;
     measureClientArea(state, window);
     return true;
@@ -190,6 +204,7 @@ bool startDemo()
         state.startDisplayHeight = mode.height;
     }
 
+    state.startFailed = false;
     gRenderThread.ended = std::make_shared<platform::AutoResetEvent>();
     gRenderThread.thread = std::thread([ended = gRenderThread.ended] {
         renderThreadMain();
@@ -198,19 +213,39 @@ bool startDemo()
     return true;
 }
 
+void requestQuit()
+{
+    {
+        std::lock_guard lock(gQuitMutex);
+        demoWindowState().quitRequested = true;
+    }
+    gQuitRequested.notify_all();
+}
+
+bool sleepUnlessQuit(unsigned milliseconds)
+{
+    std::unique_lock lock(gQuitMutex);
+    return gQuitRequested.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                   [] { return demoWindowState().quitRequested.load(); });
+}
+
 void stopDemo()
 {
     DemoWindowState& state = demoWindowState();
-    state.quitRequested = true;
+    requestQuit();
 
     if (gRenderThread.thread.joinable()) {
-        if (gRenderThread.ended->waitFor(kRenderThreadWaitMs)) {
-            gRenderThread.thread.join();
-        } else {
-            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "The render thread did not end within %u ms; it is left running.",
+        if (!gRenderThread.ended->waitFor(kRenderThreadWaitMs)) {
+            // The engine and the demo object are still in use by the thread:
+            // nothing may be torn down under it, so the process ends here.
+            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(1, "The render thread did not end within %u ms after the quit request; exiting.",
                                                              kRenderThreadWaitMs);
-            gRenderThread.thread.detach();
+            std::fprintf(stderr, "Cascadium: the run did not end within %u s after it was asked to; exiting without teardown.\n",
+                         kRenderThreadWaitMs / 1000);
+            std::fflush(nullptr);
+            std::_Exit(kExitRunStuck);
         }
+        gRenderThread.thread.join();
         gRenderThread.ended.reset();
     }
 
@@ -247,9 +282,10 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
             return 0;
         }
         break;
+    // closeDemo destroys the window: nothing may reach it afterwards.
     case Message::Close:
         closeDemo(window);
-        break;
+        return 0;
     case Message::EraseBackground:
         if (demoWindowState().demoReady)
             return 1;
@@ -260,12 +296,14 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
         if (wParam != platform::kKeyEscape)
             return 1;
         closeDemo(window);
-        break;
+        return 0;
     case Message::Command:
         if (wParam == kCommandAbout && demoDialogs().aboutDialog)
             demoDialogs().aboutDialog(window);
-        else if (wParam == kCommandExit)
+        else if (wParam == kCommandExit) {
             closeDemo(window);
+            return 0;
+        }
         break;
     case Message::MouseMove:
     case Message::LeftButtonDown:

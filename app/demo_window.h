@@ -13,7 +13,8 @@
 
 struct DemoWindowState {
     std::atomic<platform::Window*> window { nullptr };
-    std::atomic<bool> quitRequested { false }; // set by stopDemo; the start-up dialog clears it
+    std::atomic<bool> quitRequested { false }; // set by requestQuit; the start-up dialog clears it
+    std::atomic<bool> startFailed { false };   // the render thread could not set the run up
     std::atomic<bool> demoReady { false };     // the render thread's demo object is built
     std::atomic<int> renderThreadId { 0 };     // system id, for the overlay
     bool displayModeChanged = false;           // a full-screen mode is to be restored
@@ -38,12 +39,23 @@ struct DemoDialogs {
 
 DemoDialogs& demoDialogs();
 
+inline constexpr int kExitRunStuck = 2;
+
 // Menu commands of the demo window.
 inline constexpr std::uintptr_t kCommandAbout = 104;
 inline constexpr std::uintptr_t kCommandExit = 105;
 
+// Asks the run to end and wakes the render thread's waits (any thread).
+void requestQuit();
+// Render thread: sleeps for milliseconds or until a quit is requested;
+// true when it was.
+bool sleepUnlessQuit(unsigned milliseconds);
+
 bool startDemo();
-// Safe to call when nothing runs; waits at most 5000 ms for the render thread.
+// Safe to call when nothing runs. Waits for the render thread, which ends
+// soon after a quit request; a thread that has not ended after a minute is
+// stuck, and the process ends with a message (status kExitRunStuck) rather
+// than tear the engine down under it.
 void stopDemo();
 bool closeDemo(platform::Window* window);
 

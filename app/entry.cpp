@@ -12,30 +12,37 @@
 #include "core/run_stats.h"
 #include "app/scores.h"
 #include "core/startup_options.h"
+#include "core/version.h"
+#include "dialogs/dialog_resources.h"
+#include "dialogs/small_dialogs.h"
+#include "dialogs/startup_dialog.h"
 #include "physics/physx_startup.h"
 #include "results/score_log.h"
 #include "engine/murvane.h"
+#include "monitor/temperature_log.h"
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
+#include "platform/dialog.h"
 #include "platform/executable_path.h"
 #include "platform/messages.h"
 #include "platform/processors.h"
+#include "platform/termination_signals.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 
 using Murvane_nsp::mvTraceMgr;
 using Murvane_nsp::Murvane;
 
 namespace {
 
-constexpr const char* kProductName = "Cascadium";
-
 void openTraceLog()
 {
     mvTraceMgr* trace = mvTraceMgr::getInstance();
     trace->setTraceLevel(4);
     trace->setLogFileName("Cascadium_");
-    trace->logTrace(4, "%s %d.%d.%d startup...", kProductName, 1, 4, 0);
+    trace->logTrace(4, "%s %d.%d.%d startup...", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
 }
 
 void loadSettings(StartupOptions& options, const std::string& commandLine)
@@ -54,17 +61,48 @@ bool startEngine()
     if (renderer && const_cast<Murvane_nsp::mvRenderer*>(renderer)->getHardwareCaps())
         return true;
     showErrorBox("Could not startup the renderer. %s initialization failed.", kProductName);
+    closeTemperatureLog();
     Murvane::getInstance()->shutdown(nullptr);
     shutdownSystemInfo();
     return false;
 }
 
-// Opens the demo window and starts the run. The start-up dialog is not part
-// of this build, so the run starts directly either way.
-bool runDemo(const StartupOptions& options)
+// The signal that asked the program to end, 0 while none did.
+std::atomic<int> gInterruptedBy { 0 };
+
+// A termination signal ends the run as closing its window does, then the
+// message loop, whatever it is showing.
+void onTerminationSignal(int signal)
 {
-    if (options.display_gui)
-        std::fprintf(stderr, "%s: the start-up dialog is not available in this build; starting the demo directly.\n", kProductName);
+    gInterruptedBy = signal;
+    platform::postMessage(demoWindowState().window, platform::Message::Close);
+    platform::postQuitMessage(128 + signal);
+}
+
+// The start-up dialog, open until the user quits: runs start from it and
+// hand their end back to it. False when it could not be shown.
+bool runStartupDialog()
+{
+    DemoDialogs& dialogs = demoDialogs();
+    StartupDialogHooks& hooks = startupDialogHooks();
+    hooks.clearQuitRequest = [] { demoWindowState().quitRequested = false; };
+    hooks.startDemo = [] { return startDemo(); };
+    hooks.closeDemo = [] { closeDemo(nullptr); };
+    dialogs.setStartButtonEnabled = [](bool enabled) {
+        if (platform::Dialog* dialog = startupDialog())
+            dialog->setEnabled(startup_ids::kStartTest, enabled);
+    };
+    const StartupDialogFacts facts = gatherStartupDialogFacts();
+    const std::intptr_t result = platform::runModalDialog(startupDialogTemplate(), startupDialogProc, nullptr,
+                                                          reinterpret_cast<std::intptr_t>(&facts));
+    dialogs.setStartButtonEnabled = nullptr;
+    hooks = StartupDialogHooks {};
+    return result == platform::kIdOk;
+}
+
+// Without the dialog the run starts at once.
+bool runDirectly()
+{
     if (startDemo())
         return true;
     std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", kProductName);
@@ -114,6 +152,8 @@ std::string joinCommandLine(int argc, const char* const* argv)
 
 int runCascadium(const std::string& commandLine)
 {
+    gInterruptedBy = 0;
+    const platform::TerminationSignals signals(onTerminationSignal);
     openTraceLog();
     ProcessValues& process = processValues();
     process.moduleDirectory = platform::executableDirectory();
@@ -121,8 +161,12 @@ int runCascadium(const std::string& commandLine)
     loadSettings(options, commandLine);
 
     if (options.display_version) {
-        showInfoBox("%s v%d.%d.%d", kProductName, 1, 4, 0);
+        showInfoBox("%s v%d.%d.%d", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
         return 0;
+    }
+    if (options.display_gui && !platform::dialogsCanBeShown()) {
+        showErrorBox("The start-up dialog needs a display, and there is none.\n\rStart %s with /nogui to run without it.", kProductName);
+        return kExitStartupFailed;
     }
 
     process.mainThreadId = platform::currentThreadId();
@@ -139,15 +183,34 @@ int runCascadium(const std::string& commandLine)
     // Linux has none, so physxSystemVersion keeps its 0 ("not installed").
     deriveRunConfig(options, runConfig());
 
-    if (!runDemo(options)) {
+    demoDialogs().aboutDialog = [](platform::Window* owner) { showAboutDialog(owner); };
+    if (options.display_gui) {
+        if (!runStartupDialog()) {
+            shutDown();
+            return 0;
+        }
+    } else if (!runDirectly()) {
         shutDown();
         return kExitStartupFailed;
     }
     platform::runMessageLoop();
 
+    // The settings the dialog showed persist into the next start.
+    if (options.display_gui)
+        writeOptionsFile(options, kOptionsFileName);
     stopDemo();
     shutDown();
-    if (runConfig().runMode == RunMode::Benchmark && options.log_score)
+    const bool benchmark = runConfig().runMode == RunMode::Benchmark;
+    if (const int signal = gInterruptedBy) {
+        std::fprintf(stderr, "%s: interrupted by %s%s.\n", kProductName, strsignal(signal),
+                     benchmark ? "; the benchmark did not finish and no score is logged" : "");
+        return 128 + signal;
+    }
+    if (demoWindowState().startFailed) {
+        std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", kProductName);
+        return kExitStartupFailed;
+    }
+    if (benchmark && options.log_score)
         logScore();
     return 0;
 }

@@ -3,8 +3,10 @@
 // presentation, and the hand-over of the newest particle data.
 #include "app/frame_update.h"
 
-#include "monitor/gpu_monitoring.h"
+#include "app/demo_window.h"
 #include "app/overlay.h"
+#include "monitor/gpu_monitoring.h"
+#include "monitor/gpuz_reader.h"
 #include "core/process_state.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
@@ -20,8 +22,6 @@
 #include "render/scene_passes.h"
 #include "render/screenshot.h"
 
-#include <chrono>
-#include <thread>
 
 using Murvane_nsp::Murvane;
 using Murvane_nsp::mvRenderer;
@@ -47,9 +47,7 @@ void oneSecondReadings(Demo& d, float seconds, const StartupOptions& options, Ru
     if (d.runningTime - d.lastTick <= 1.0f)
         return;
     d.lastTick = d.runningTime;
-    // No sensor tool's shared memory is read in this build: its values stay 0.
-    stats.gpuzCoreClock = stats.gpuzMemoryClock = stats.gpuzTemperature = 0.0f;
-    d.gpus.gpuzAvailable = false;
+    takeGpuzReadings(gpuzReader(), options.use_gpuz != 0, d.gpus, stats);
     takeGpuReadings(d.gpus, d.runningTime, stats.gpuzTemperature, options, stats);
 }
 
@@ -101,7 +99,7 @@ void renderFrame(float seconds)
     Murvane::getInstance()->displayCurrentRenderWindow();
 
     if (options.render_slowdown_delay > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(options.render_slowdown_delay));
+        sleepUnlessQuit(static_cast<unsigned>(options.render_slowdown_delay));
     if (d.screenshotRequested.exchange(false))
         takeScreenshot(d);
     if (d.statsDumpRequested.exchange(false))

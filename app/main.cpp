@@ -1,6 +1,7 @@
 // cascadium: the program's main().
 #include "app/command_line.h"
 #include "app/entry.h"
+#include "core/version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts("Cascadium v1.4.0");
+            std::printf("%s v%s\n", kProductName, kVersionText);
             return 0;
         }
     }

@@ -4,9 +4,13 @@
 #include "core/settings_table.h"
 #include "engine/trace_mgr.h"
 
+#include <expat.h>
 #include <irrXML.h>
 
 #include <cstdarg>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -27,6 +31,21 @@ bool equalsUpTo32(const char* text, const char* expected)
     return std::strncmp(text, expected, 32) == 0;
 }
 
+// An integer attribute: the text read as a single-precision number and
+// truncated toward zero ("1e3" is 1000, "1024.75" is 1024); beyond the int
+// range it is the nearest end, and a text that is no number is 0.
+int integerValue(const char* text)
+{
+    const float value = std::strtof(text, nullptr);
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
 void readSetting(Reader& r, const Setting& setting, StartupOptions& o)
 {
     const char* text = r.getAttributeValue(setting.name);
@@ -36,10 +55,10 @@ void readSetting(Reader& r, const Setting& setting, StartupOptions& o)
     case FileValue::None:
         return;
     case FileValue::Integer:
-        storeNumber(o, setting.field, r.getAttributeValueAsInt(setting.name));
+        storeNumber(o, setting.field, integerValue(text));
         return;
     case FileValue::Flag:
-        storeNumber(o, setting.field, r.getAttributeValueAsInt(setting.name) == 1 ? 1 : 0);
+        storeNumber(o, setting.field, integerValue(text) == 1 ? 1 : 0);
         return;
     case FileValue::Float:
         storeNumber(o, setting.field, r.getAttributeValueAsFloat(setting.name));
@@ -84,35 +103,77 @@ FileState readWholeFile(const char* path, std::string& bytes)
     return FileState::Read;
 }
 
-// Every tag, comment and quoted value that opens also closes. irrXML reads
-// past the end of a document that stops inside one of them.
-bool tagsAreClosed(const std::string& text)
+// The text with the characters that would end or break an attribute value
+// written as entities, as the reader decodes them.
+std::string escapedAttribute(const std::string& text)
 {
-    size_t i = 0;
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0) {
-            const size_t end = text.find("-->", i + 4);
-            if (end == std::string::npos)
-                return false;
-            i = end + 3;
-            continue;
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
         }
-        char quote = 0;
-        for (++i; i < text.size(); ++i) {
-            const char c = text[i];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
-        if (i >= text.size())
-            return false;
     }
-    return true;
+    return out;
+}
+
+// expat hands out UTF-8; the document was read as ISO-8859-1, so every
+// character fits one byte again.
+std::string latin1(const XML_Char* utf8)
+{
+    std::string out;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(utf8); *c; ++c) {
+        if (*c < 0x80 || !c[1])
+            out += static_cast<char>(*c);
+        else {
+            out += static_cast<char>(((*c & 0x1F) << 6) | (c[1] & 0x3F));
+            ++c;
+        }
+    }
+    return out;
+}
+
+void XMLCALL onElementStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    std::string& out = *static_cast<std::string*>(data);
+    out += '<' + latin1(name);
+    for (const XML_Char** a = attributes; a[0]; a += 2)
+        out += ' ' + latin1(a[0]) + "=\"" + escapedAttribute(latin1(a[1])) + '"';
+    out += '>';
+}
+
+void XMLCALL onElementEnd(void* data, const XML_Char* name)
+{
+    *static_cast<std::string*>(data) += "</" + latin1(name) + '>';
+}
+
+// irrXML trusts its input: it reads past the end of a document that stops
+// inside a tag and miscounts '<' and '>' inside comments. So the document is
+// parsed by a conforming parser first, and irrXML reads only its elements and
+// attributes, written out plainly (comments, texts and declarations, which
+// the reader ignores anyway, are left out). The bytes are taken as
+// ISO-8859-1, where every byte is a character, since the file is written in
+// the Windows code page without an encoding declaration. Empty, with the
+// reason in error, when the document is not well-formed.
+std::string elementsOnly(const std::string& bytes, std::string& error)
+{
+    XML_Parser parser = XML_ParserCreate("ISO-8859-1");
+    if (!parser) {
+        error = "out of memory";
+        return {};
+    }
+    std::string out;
+    XML_SetUserData(parser, &out);
+    XML_SetElementHandler(parser, onElementStart, onElementEnd);
+    if (XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_ERROR) {
+        error = "line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ": " + XML_ErrorString(XML_GetErrorCode(parser));
+        out.clear();
+    }
+    XML_ParserFree(parser);
+    return out;
 }
 
 // Hands bytes already in memory to irrXML.
@@ -184,11 +245,14 @@ bool readOptionsFile(StartupOptions& options, const char* path)
     case FileState::Read:
         break;
     }
-    if (!tagsAreClosed(bytes)) {
-        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "Options file %s ends inside a tag; not read.", path);
+    std::string error;
+    const std::string elements = elementsOnly(bytes, error);
+    if (!error.empty()) {
+        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "Options file %s is not well-formed XML (%s); the defaults stand.", path,
+                                                         error.c_str());
         return true;
     }
-    MemoryReadCallBack callback(bytes);
+    MemoryReadCallBack callback(elements);
     std::unique_ptr<Reader> reader(irr::io::createIrrXMLReader(&callback));
     if (!reader)
         return false;
@@ -230,7 +294,7 @@ void appendSetting(std::string& out, const Setting& setting, const StartupOption
     case FileValue::Text: {
         const std::string& text = o.*std::get<std::string StartupOptions::*>(setting.field);
         if (!text.empty())
-            appendFormat(out, format.c_str(), text.c_str());
+            appendFormat(out, format.c_str(), escapedAttribute(text).c_str());
         return;
     }
     }

@@ -10,6 +10,7 @@
 #include "engine/font.h"
 #include "engine/renderer.h"
 #include "render/demo.h"
+#include "render/temperature_graph_drawing.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ void drawOverlay(Demo& d)
     Murvane_nsp::mvFont* font = d.scene.font;
     if (!font)
         return;
+    if (d.temperatureGraphShown)
+        drawTemperatureGraphs(d);
     Murvane_nsp::mvRenderer* renderer = Murvane_nsp::mvRenderer::getInstance();
     renderer->beginText(0);
     for (const OverlayLine& line : overlayLines(takeSnapshot(d))) {

@@ -2,6 +2,8 @@
 // by its own amount; a colour stays in force until a later line sets one.
 #include "app/overlay_lines.h"
 
+#include "core/version.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -113,7 +115,7 @@ std::vector<OverlayLine> overlayLines(const OverlaySnapshot& s)
     LineWriter out(s.topLeftOffset + (benchmark && s.benchmarkStarted ? 40 : 10));
 
     out.colour(kTitle);
-    out.add(10, 15, "%s v%d.%d.%d - %s, %dx%d - %d FPS", "Cascadium", 1, 4, 0, benchmark ? "Benchmarking" : "Stability test",
+    out.add(10, 15, "%s v%d.%d.%d - %s, %dx%d - %d FPS", kProductName, kVersionMajor, kVersionMinor, kVersionPatch, benchmark ? "Benchmarking" : "Stability test",
             s.width, s.height, s.currentFps);
 
     const bool initialising = benchmark && !s.benchmarkStarted;

@@ -11,6 +11,8 @@
 #include "core/run_stats.h"
 #include "core/startup_options.h"
 #include "engine/murvane.h"
+#include "engine/renderer.h"
+#include "monitor/temperature_log.h"
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
 #include "platform/processors.h"
@@ -27,8 +29,14 @@ public:
     void renderFrame(float seconds) override { ::renderFrame(seconds); }
     unsigned averageStepsPerSecond(bool reset) override { return ::averageStepsPerSecond(*demo().physics, reset); }
     unsigned averageTotalSteps() override { return ::averageTotalSteps(*demo().physics); }
-    // The GPU temperature log is not part of this build: its samples read 0.
-    float temperatureSample() override { return 0.0f; }
+    float temperatureSample() override
+    {
+        Demo& d = demo();
+        const Murvane_nsp::mvHardwareCaps* caps = Murvane_nsp::mvRenderer::getInstance()->getHardwareCaps();
+        const char* model = caps ? caps->getHardwareModelStr() : nullptr;
+        return sampleGpuTemperatures(d.gpus, d.runningTime, model ? model : "",
+                                     startupOptions().log_temperature ? &temperatureLog() : nullptr);
+    }
     void setWindowTitle(const std::string& title) override { platform::setWindowTitle(demoWindowState().window, title); }
     void requestWindowClose() override { platform::postMessage(demoWindowState().window, platform::Message::Close); }
     bool currentDisplaySize(int& width, int& height) override
@@ -89,6 +97,7 @@ void renderThreadMain()
         setTitle("Pelkora %s | Init in progress...");
 
     if (!initDemo(state.window, state.clientWidth, state.clientHeight)) {
+        state.startFailed = true;
         if (runConfig().fullscreen) {
             platform::showCursor(true);
             restoreDisplayMode();

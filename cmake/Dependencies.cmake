@@ -15,6 +15,9 @@ add_library(irrxml INTERFACE)
 target_include_directories(irrxml SYSTEM INTERFACE ${IRRXML_INCLUDE_DIR})
 target_link_libraries(irrxml INTERFACE ${IRRLICHT_LIBRARY})
 
+# expat checks the options file for well-formedness before irrXML reads it.
+find_package(EXPAT REQUIRED)
+
 # Dear ImGui's static library carries its SDL2 and OpenGL2 backends.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 

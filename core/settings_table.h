@@ -39,7 +39,8 @@ enum class SwitchEffect : std::uint8_t {
 };
 
 struct Switch {
-    const char* text = nullptr;  // searched for as it stands
+    const char* text = nullptr;  // searched for as it stands; most number switches
+                                 // with their "=", a few by their bare name
     const char* name = nullptr;  // read again at the match, followed by "="
     SwitchEffect effect = SwitchEffect::Set;
     int value = 0;               // for Set

@@ -5,12 +5,12 @@
 #include "engine/codepage_1252.h"
 #include "engine/texture.h"
 #include "engine/trace_mgr.h"
+#include "platform/font_files.h"
 
 #include <GL/glew.h>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -29,30 +29,6 @@ struct GlyphMetrics {
     int width = 0;
     int height = 0;
 };
-
-// The file fontconfig matches best for the family name; empty when none.
-std::string matchFontFile(const std::string& family)
-{
-    std::string path;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config)
-        return path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (pattern) {
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        FcChar8* file = nullptr;
-        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        if (match)
-            FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
-    }
-    FcConfigDestroy(config);
-    return path;
-}
 
 } // namespace
 
@@ -79,7 +55,7 @@ bool mvFont::isCreated() const
 
 bool mvFont::create()
 {
-    filePath_ = matchFontFile(face_);
+    filePath_ = platform::matchFontFile(face_);
     if (filePath_.empty()) {
         mvTraceMgr::getInstance()->logTrace(MV_TRACE_ERROR, "Font %s: fontconfig found no face.", face_.c_str());
         return false;

@@ -1,8 +1,10 @@
 // GPU readings through the information library.
 #include "monitor/gpu_monitoring.h"
 
+#include "core/process_state.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
+#include "monitor/gpuz_reader.h"
 #include "engine/trace_mgr.h"
 #include "sysinfo/kestrix_info.h"
 
@@ -30,7 +32,8 @@ void setUpGpuMonitoring(GpuMonitoring& gpus)
     gpus.histories.assign(count, {});
     gpus.graphRanges.assign(count, { 1000.0f, 0.0f });
     gpus.gpuzAvailable = false;
-    gpus.startTemperature = count > 0 ? readGpuTemperature(0) : 0.0f;
+    gpus.temperatureText = "GPU Temperature: N.A.";
+    gpus.lastGpuTemperature = count > 0 ? readGpuTemperature(0) : 0.0f;
     for (unsigned i = 0; i < count; ++i) {
         GpuRecord& record = gpus.records[i];
         if (const char* name = info->getGpuName(i))
@@ -67,14 +70,13 @@ bool readGpuClocks(const GpuRecord& record, unsigned gpu, float& core, float& me
         return true;
     }
     if (record.pciVendorId == kAmdVendor) {
-        const uint32_t levels = info->getGpuPerfLevelCount(gpu);
+        // The library lists a GPU's levels at its first level reading, so the
+        // walk goes on until a level is not answered.
         float c = 0, m = 0, v = 0;
         bool any = false;
-        for (uint32_t level = 0; level < levels; ++level) {
-            int32_t id = 0;
-            float lc = 0, lm = 0, shader = 0, lv = 0;
-            if (!info->getGpuPerfLevel(gpu, level, &id, &lc, &lm, &shader, &lv))
-                continue;
+        int32_t id = 0;
+        float lc = 0, lm = 0, shader = 0, lv = 0;
+        for (uint32_t level = 0; info->getGpuPerfLevel(gpu, level, &id, &lc, &lm, &shader, &lv); ++level) {
             raise(c, lc), raise(m, lm), raise(v, lv);
             any = true;
         }
@@ -84,6 +86,29 @@ bool readGpuClocks(const GpuRecord& record, unsigned gpu, float& core, float& me
         return true;
     }
     return false;
+}
+
+void takeGpuzClocks(GpuzReader& reader, bool useGpuz, SystemSummary& summary)
+{
+    if (!reader.readGpuzSnapshot(useGpuz))
+        return;
+    summary.gpuzCoreClock = static_cast<float>(reader.gpuzCoreClock());
+    summary.gpuzMemoryClock = static_cast<float>(reader.gpuzMemoryClock());
+}
+
+void takeGpuzReadings(GpuzReader& reader, bool useGpuz, GpuMonitoring& gpus, RunStats& stats)
+{
+    stats.gpuzCoreClock = stats.gpuzMemoryClock = stats.gpuzTemperature = 0.0f;
+    gpus.gpuzAvailable = reader.readGpuzSnapshot(useGpuz);
+    if (!gpus.gpuzAvailable)
+        return;
+    stats.gpuzVoltage = static_cast<float>(reader.gpuzVddc());
+    stats.gpuzCurrent = static_cast<float>(reader.gpuzVddcCurrent());
+    raise(stats.gpuzMaxCurrent, stats.gpuzCurrent);
+    stats.gpuzPower = stats.gpuzCurrent * stats.gpuzVoltage;
+    stats.gpuzCoreClock = static_cast<float>(reader.gpuzCoreClock());
+    stats.gpuzMemoryClock = static_cast<float>(reader.gpuzMemoryClock());
+    stats.gpuzTemperature = static_cast<float>(reader.gpuzTemperature());
 }
 
 void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperature, const StartupOptions& options, RunStats& stats)

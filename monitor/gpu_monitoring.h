@@ -7,10 +7,13 @@
 #include "monitor/gpu_record.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 struct StartupOptions;
 struct RunStats;
+struct SystemSummary;
+class GpuzReader;
 
 struct TemperatureSample {
     float temperature; // degrees C, filtered
@@ -22,7 +25,8 @@ struct GpuMonitoring {
     std::vector<std::vector<TemperatureSample>> histories;
     std::vector<std::array<float, 2>> graphRanges; // per GPU, the graph's (lowest, highest) so far
     bool gpuzAvailable = false;                     // at the last reading
-    float startTemperature = 0.0f;                  // GPU 0 at set-up, 0 when unknown
+    float lastGpuTemperature = 0.0f;                // GPU 0 at set-up, then the last temperature-log sample; 0 when unknown
+    std::string temperatureText;                    // the set-up's temperature text, "GPU Temperature: N.A."
 };
 
 // One record per GPU of the library, with its name and PCI ids.
@@ -38,4 +42,14 @@ bool readGpuClocks(const GpuRecord& record, unsigned gpu, float& core, float& me
 // The one-second reading of every GPU at runningTime seconds. gpuzTemperature
 // stands in for GPU 0 when the library reads 0. The highest filtered
 // temperature goes to RunStats for the score log.
+// The sensor tool's part of the one-second reading: the latest clocks,
+// temperature, voltage, current and power in RunStats, and whether the
+// tool's data was available. Without it the clocks and temperature read 0
+// and voltage, current and power keep their last values.
+// The sensor tool's core and memory clock, read once at a run's set-up for
+// the results; left as they are when the tool's data is not available.
+void takeGpuzClocks(GpuzReader& reader, bool useGpuz, SystemSummary& summary);
+
+void takeGpuzReadings(GpuzReader& reader, bool useGpuz, GpuMonitoring& gpus, RunStats& stats);
+
 void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperature, const StartupOptions& options, RunStats& stats);

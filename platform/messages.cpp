@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <deque>
+#include <map>
 #include <mutex>
 
 namespace platform {
@@ -112,12 +113,18 @@ void translateKey(const SDL_KeyboardEvent& event)
         detail::dispatch(window, Message::KeyDown, static_cast<std::uintptr_t>(key), event.repeat ? (1 << 30) : 1);
 }
 
+// A mouse position in the window's client area, below its menu bar.
+std::intptr_t clientPosition(const Window* window, int x, int y)
+{
+    return packWords(x, y - detail::menuBarHeight(window->menuBar.get()));
+}
+
 void translateMouse(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_MOUSEMOTION:
         if (Window* window = detail::findWindow(event.motion.windowID))
-            detail::dispatch(window, Message::MouseMove, mouseKeyState(event.motion.state), packWords(event.motion.x, event.motion.y));
+            detail::dispatch(window, Message::MouseMove, mouseKeyState(event.motion.state), clientPosition(window, event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -131,7 +138,7 @@ void translateMouse(const SDL_Event& event)
         else
             break;
         if (window)
-            detail::dispatch(window, message, mouseKeyState(SDL_GetMouseState(nullptr, nullptr)), packWords(event.button.x, event.button.y));
+            detail::dispatch(window, message, mouseKeyState(SDL_GetMouseState(nullptr, nullptr)), clientPosition(window, event.button.x, event.button.y));
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -143,7 +150,7 @@ void translateMouse(const SDL_Event& event)
             int x = 0, y = 0;
             const std::uintptr_t state = mouseKeyState(SDL_GetMouseState(&x, &y));
             const auto wParam = static_cast<std::uintptr_t>(static_cast<std::uint32_t>(packWords(static_cast<int>(state), notches * kWheelDelta)));
-            detail::dispatch(window, Message::MouseWheel, wParam, packWords(x, y));
+            detail::dispatch(window, Message::MouseWheel, wParam, clientPosition(window, x, y));
         }
         break;
     }
@@ -152,8 +159,38 @@ void translateMouse(const SDL_Event& event)
     }
 }
 
+// The window an input or window event is for; 0 for other events.
+unsigned eventWindowId(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    default: return 0;
+    }
+}
+
+bool isInputEvent(const SDL_Event& event)
+{
+    return event.type != SDL_WINDOWEVENT || event.window.event == SDL_WINDOWEVENT_CLOSE;
+}
+
 void translate(const SDL_Event& event)
 {
+    if (Window* window = detail::findWindow(eventWindowId(event))) {
+        // A disabled window (the owner of a modal dialog) takes no input.
+        if (!window->enabled && isInputEvent(event))
+            return;
+        if (window->rawEvents) {
+            window->rawEvents(window, event);
+            return;
+        }
+    }
     switch (event.type) {
     case SDL_WINDOWEVENT:
         translateWindowEvent(event.window);
@@ -212,16 +249,35 @@ void runOnMainThread(std::function<void()> work)
     enqueue(std::move(posted));
 }
 
-int runMessageLoop()
+namespace {
+
+std::map<const void*, std::function<bool()>> gLoopHooks; // main thread only
+
+bool runLoopHooks()
 {
-    if (!detail::ensureVideo())
-        return -1;
+    bool busy = false;
+    // A hook may add or remove hooks: walk a copy.
+    const auto hooks = gLoopHooks;
+    for (const auto& [owner, hook] : hooks)
+        busy = hook() || busy;
+    return busy;
+}
+
+// Dispatches until done() holds (true) or the quit message arrives (false,
+// with its exit code).
+bool pump(const std::function<bool()>& done, int& exitCode)
+{
     for (;;) {
+        if (done && done())
+            return true;
+        // The hooks draw what changed; while one has more to draw the loop
+        // comes back to them soon.
+        const bool busy = runLoopHooks();
         // Each post pushes one wake-up event and each wake-up takes one posted
         // item, so posted work keeps its place among the window-system events.
         // A timeout takes everything: work whose wake-up could not be pushed.
         SDL_Event event;
-        const bool gotEvent = SDL_WaitEventTimeout(&event, 100) != 0;
+        const bool gotEvent = SDL_WaitEventTimeout(&event, busy ? 10 : 100) != 0;
         if (gotEvent && event.type != SDL_USEREVENT) {
             translate(event);
             continue;
@@ -230,7 +286,8 @@ int runMessageLoop()
         while (takePosted(posted)) {
             switch (posted.kind) {
             case Posted::Kind::Quit:
-                return posted.exitCode;
+                exitCode = posted.exitCode;
+                return false;
             case Posted::Kind::Work:
                 posted.work();
                 break;
@@ -239,10 +296,42 @@ int runMessageLoop()
                     detail::dispatch(window, posted.message, posted.wParam, posted.lParam);
                 break;
             }
-            if (gotEvent)
+            if (gotEvent || (done && done()))
                 break;
         }
     }
 }
+
+} // namespace
+
+int runMessageLoop()
+{
+    if (!detail::ensureVideo())
+        return -1;
+    int exitCode = 0;
+    pump(nullptr, exitCode);
+    return exitCode;
+}
+
+namespace detail {
+
+bool runMessageLoopUntil(const std::function<bool()>& done)
+{
+    int exitCode = 0;
+    if (pump(done, exitCode))
+        return true;
+    postQuitMessage(exitCode);
+    return false;
+}
+
+void setLoopHook(const void* owner, std::function<bool()> hook)
+{
+    if (hook)
+        gLoopHooks[owner] = std::move(hook);
+    else
+        gLoopHooks.erase(owner);
+}
+
+} // namespace detail
 
 } // namespace platform

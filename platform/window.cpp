@@ -40,6 +40,14 @@ Window* createWindow(const WindowOptions& options)
     window->sdl = sdl;
     window->id = SDL_GetWindowID(sdl);
     window->procedure = options.procedure;
+    if (!options.fullscreen && !options.menuBar.empty()) {
+        // The menu bar goes on top of the asked-for client area.
+        window->menuBar = detail::attachMenuBar(window, options.menuBar);
+        if (const int bar = detail::menuBarHeight(window->menuBar.get())) {
+            SDL_SetWindowSize(sdl, options.width, options.height + bar);
+            SDL_SetWindowPosition(sdl, position, position);
+        }
+    }
     gLiveWindows[window->id] = window;
     detail::dispatch(window, Message::Create, 0, 0);
     return window;
@@ -50,6 +58,7 @@ void destroyWindow(Window* window)
     if (!window)
         return;
     gLiveWindows.erase(window->id);
+    window->menuBar.reset();
     SDL_DestroyWindow(window->sdl);
     delete window;
 }
@@ -57,8 +66,31 @@ void destroyWindow(Window* window)
 void getClientSize(const Window* window, int& width, int& height)
 {
     SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+    height -= detail::menuBarHeight(window->menuBar.get());
 }
 
+void setWindowIcon(Window* window, const Bitmap& icon)
+{
+    if (!window || icon.rgba.empty())
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window->sdl, surface);
+    SDL_FreeSurface(surface);
+}
+
+void setWindowEnabled(Window* window, bool enabled)
+{
+    if (window)
+        window->enabled = enabled;
+}
+
+bool isWindowEnabled(const Window* window)
+{
+    return window && window->enabled;
+}
 
 void setWindowTitle(Window* window, const std::string& title)
 {

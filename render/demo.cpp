@@ -10,6 +10,7 @@
 #include "engine/render_window.h"
 #include "engine/renderer.h"
 #include "engine/types.h"
+#include "monitor/gpuz_reader.h"
 #include "physics/fluids.h"
 #include "physics/physx_startup.h"
 #include "physics/scene_description.h"
@@ -145,6 +146,7 @@ bool initDemo(platform::Window* window, int width, int height)
         renderer->disableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
     else
         renderer->enableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
+    takeGpuzClocks(gpuzReader(), options.use_gpuz != 0, systemSummary());
     d.inputFlags[kInputDemoRunning] = 1;
     return true;
 }

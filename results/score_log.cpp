@@ -1,6 +1,8 @@
 // The score log line: fixed layout, Windows-1252 degree sign, ctime date.
 #include "results/score_log.h"
 
+#include "core/version.h"
+
 #include <cstdio>
 
 std::string formatScoreLogLine(const ScoreLogEntry& e, std::time_t when)
@@ -16,7 +18,7 @@ std::string formatScoreLogLine(const ScoreLogEntry& e, std::time_t when)
                   "C - GPU VDDC Current Max=%.1fA - %s %d.%d.%d - [Date=%s]",
                   e.renderer.c_str(), e.score, static_cast<int>(e.durationMs), e.width, e.height, e.msaaSamples,
                   e.fullscreen ? "Fullscreen" : "Windowed", static_cast<double>(e.highestTemperature),
-                  static_cast<double>(e.highestCurrent), "Cascadium", 1, 4, 0, date);
+                  static_cast<double>(e.highestCurrent), kProductName, kVersionMajor, kVersionMinor, kVersionPatch, date);
     return line;
 }
 

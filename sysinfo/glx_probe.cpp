@@ -9,32 +9,61 @@
 #include <GL/glx.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace Kestrixnm {
 namespace {
 
 constexpr std::size_t kMaxExtensionName = 127;
 
-int ignoreXError(Display*, XErrorEvent*) {
-    return 0;
+// X errors on a probe's own display connection (a context version the
+// driver refuses, a failing release) would end the process through Xlib's
+// default handler. From opening to closing, a probe's connection is trapped:
+// its errors are ignored, errors on any other connection go to the handler
+// that was installed before.
+struct XErrorTraps {
+    std::mutex mutex;
+    std::vector<Display*> displays;
+    XErrorHandler previous = nullptr;
+};
+
+XErrorTraps& xErrorTraps() {
+    static XErrorTraps traps;
+    return traps;
 }
 
-// Failed GLX requests (a context version the driver refuses) raise X errors
-// whose default handler ends the process; they are expected here.
-class XErrorTrap {
-public:
-    explicit XErrorTrap(Display* display) : display_(display), previous_(XSetErrorHandler(ignoreXError)) {}
-    ~XErrorTrap() {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
+int handleXError(Display* display, XErrorEvent* event) {
+    XErrorHandler previous = nullptr;
+    {
+        XErrorTraps& traps = xErrorTraps();
+        std::lock_guard lock(traps.mutex);
+        if (std::find(traps.displays.begin(), traps.displays.end(), display) != traps.displays.end()) {
+            return 0;
+        }
+        previous = traps.previous;
     }
-    XErrorTrap(const XErrorTrap&) = delete;
-    XErrorTrap& operator=(const XErrorTrap&) = delete;
+    return previous != nullptr ? previous(display, event) : 0;
+}
 
-private:
-    Display* display_;
-    XErrorHandler previous_;
-};
+void trapXErrors(Display* display) {
+    XErrorTraps& traps = xErrorTraps();
+    std::lock_guard lock(traps.mutex);
+    if (traps.displays.empty()) {
+        traps.previous = XSetErrorHandler(handleXError);
+    }
+    traps.displays.push_back(display);
+}
+
+// After the connection is closed: no more errors can come from it.
+void untrapXErrors(Display* display) {
+    XErrorTraps& traps = xErrorTraps();
+    std::lock_guard lock(traps.mutex);
+    std::erase(traps.displays, display);
+    if (traps.displays.empty()) {
+        XSetErrorHandler(traps.previous);
+        traps.previous = nullptr;
+    }
+}
 
 int attribute(Display* display, GLXFBConfig config, int name) {
     int value = 0;
@@ -142,6 +171,23 @@ bool GlxProbeContext::ready() const {
 
 namespace {
 
+using QueryRendererInteger = Bool (*)(int attribute, unsigned int* value);
+
+// The PCI ids of the device that renders, where the driver tells them
+// (GLX_MESA_query_renderer); a software renderer answers ids no PCI device has.
+void readRendererIds(GlProbeResult& result) {
+    if (!hasExtension(result.extensions, "GLX_MESA_query_renderer")) {
+        return;
+    }
+    const auto query = reinterpret_cast<QueryRendererInteger>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryCurrentRendererIntegerMESA")));
+    unsigned int vendor = 0, device = 0;
+    if (query != nullptr && query(GLX_RENDERER_VENDOR_ID_MESA, &vendor) && query(GLX_RENDERER_DEVICE_ID_MESA, &device)) {
+        result.rendererVendorId = vendor;
+        result.rendererDeviceId = device;
+    }
+}
+
 // Reads everything the probe reports from the current context.
 void readCurrentContext(Display* display, int screen, GlProbeResult& result) {
     const char* versionText = glText(GL_VERSION);
@@ -157,7 +203,9 @@ void readCurrentContext(Display* display, int screen, GlProbeResult& result) {
             result.versionRead = true;
         }
     }
-    glewExperimental = GL_TRUE;
+    // GLEW loads the entry points; what the driver offers is read from its
+    // own extension list below (GLEW's experimental mode would claim
+    // extensions whose entry points merely resolve).
     glewInit();
 
     // Indexed names exist from OpenGL 3.0 on; older contexts only have the
@@ -182,13 +230,15 @@ void readCurrentContext(Display* display, int screen, GlProbeResult& result) {
         result.renderer = renderer;
     }
 
+    readRendererIds(result);
+
     GLint viewport[2] = {result.maxViewportWidth, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
     result.maxViewportWidth = viewport[0];
 
     CapabilityInputs inputs;
-    inputs.glewHas = [](std::string_view name) { return glewIsSupported(std::string(name).c_str()) == GL_TRUE; };
     inputs.listed = [&result](std::string_view name) { return hasExtension(result.extensions, name); };
+    inputs.glewHas = inputs.listed;
     inputs.version = result.version;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &inputs.textureUnits);
     glGetIntegerv(GL_MAX_DRAW_BUFFERS, &inputs.maxDrawBuffers);
@@ -231,18 +281,21 @@ bool makeWindowAndContext(GlxProbeContext::X11State& x, GLXFBConfig chosen, int 
 
 bool GlxProbeContext::create(const GlProbeRequest& request, GlProbeResult& result) {
     release();
+    if (request.width < 1 || request.height < 1) {
+        return false;
+    }
     X11State& x = *x_;
     x.display = XOpenDisplay(request.displayName.empty() ? nullptr : request.displayName.c_str());
     if (x.display == nullptr) {
         return false;
     }
+    trapXErrors(x.display);
     int errorBase = 0, eventBase = 0;
     if (!glXQueryExtension(x.display, &errorBase, &eventBase)) {
         release();
         return false;
     }
     {
-        XErrorTrap trap(x.display);
         const int screen = DefaultScreen(x.display);
 
         int count = 0;
@@ -302,7 +355,9 @@ void GlxProbeContext::release() {
     if (x.colormap != 0) {
         XFreeColormap(x.display, x.colormap);
     }
+    XSync(x.display, False);
     XCloseDisplay(x.display);
+    untrapXErrors(x.display);
     x = X11State{};
 }
 

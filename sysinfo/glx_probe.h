@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct GlProbeResult {
     bool versionRead = false;
     GlVersion version;
     std::string vendor, renderer, versionText;
+    // PCI ids of the rendering device, when the driver reports them.
+    std::optional<unsigned> rendererVendorId, rendererDeviceId;
     std::vector<std::string> extensions;  // OpenGL names, then GLX names not yet listed
     int glExtensionCount = 0;
     int glxExtensionCount = 0;
@@ -48,7 +51,9 @@ public:
     // Opens the display, lists the multisample modes, creates the hidden
     // window and its context and reads the driver. False when there is no X
     // display with GLX, no fitting configuration, or no context could be made
-    // current; what was read until then stays in result.
+    // current, or the window size is below 1; what was read until then stays
+    // in result. X errors on the probe's connection are ignored from here
+    // until release.
     bool create(const GlProbeRequest& request, GlProbeResult& result);
     // Destroys the context, the window and the display connection.
     void release();

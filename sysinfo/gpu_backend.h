@@ -21,6 +21,8 @@ public:
     virtual std::string driverVersion() const { return {}; }
 
     // Each reading updates the entry's fields and says whether the driver answered.
+    // readCurrentClocks writes level only when the driver named its current
+    // state (-1: a state that is not one of the levels).
     virtual bool readTemperatures(GpuEntry& gpu) = 0;
     virtual bool readPerfLevels(GpuEntry& gpu) = 0;
     virtual bool readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core, float& memory, float& shader,

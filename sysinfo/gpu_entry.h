@@ -50,6 +50,7 @@ struct GpuEntry {
     uint32_t dedicatedMemoryKb = 0, availableMemoryKb = 0;
     std::vector<PerfLevel> perfLevels;  // filled on the first level reading
     uint32_t pciVendor = 0, pciDevice = 0, pciSubVendor = 0, pciSubDevice = 0;
+    std::string pciAddress;     // "0000:01:00.0"; empty when the driver did not say
     std::string driverVersion;  // at most 255 characters
 };
 

@@ -2,7 +2,6 @@
 #include "sysinfo/hardware_detection.h"
 
 #include "sysinfo/gpu_tables.h"
-#include "sysinfo/pci_adapters.h"
 #include "sysinfo/pci_id_database.h"
 #include "sysinfo/system_info.h"
 
@@ -13,7 +12,7 @@ constexpr std::size_t kMaxDescription = 255;
 
 }  // namespace
 
-void findPrimaryAdapter(HardwareInfo& info, const SystemRoots& roots) {
+void findPrimaryAdapter(HardwareInfo& info, const SystemRoots& roots, const RendererIds& renderer) {
     if (info.primaryAdapterFound) {
         return;
     }
@@ -22,7 +21,7 @@ void findPrimaryAdapter(HardwareInfo& info, const SystemRoots& roots) {
     info.adapterDeviceId.clear();
     info.adapterKernelDriver.clear();
     info.adapterIds = AdapterIds{};
-    const auto primary = choosePrimaryAdapter(listPciDisplayAdapters(roots.sysfsRoot));
+    const auto primary = choosePrimaryAdapter(listPciDisplayAdapters(roots.sysfsRoot), renderer);
     if (primary) {
         info.adapterDeviceName = primary->slot;
         info.adapterDeviceId = adapterDeviceIdText(*primary);
@@ -38,6 +37,19 @@ void findPrimaryAdapter(HardwareInfo& info, const SystemRoots& roots) {
     }
     info.primaryAdapterFound = !info.adapterDescription.empty();
     info.vendorKind = vendorKindFromId(info.adapterIds.vendorId);
+}
+
+RendererIds rendererIds(const GlProbeResult& probe) {
+    if (probe.rendererVendorId) {
+        return {probe.rendererVendorId, probe.rendererDeviceId};
+    }
+    switch (probe.vendor.empty() ? kVendorUnknown : vendorKindFromGlVendor(probe.vendor)) {
+    case kVendorNvidia: return {0x10DEu, std::nullopt};
+    case kVendorAmd: return {0x1002u, std::nullopt};
+    case kVendorS3: return {0x5333u, std::nullopt};
+    case kVendorIntel: return {0x8086u, std::nullopt};
+    default: return {};
+    }
 }
 
 void detectSystem(HardwareInfo& info, const SystemRoots& roots) {
@@ -81,6 +93,18 @@ void readPrimaryDriverInfo(HardwareInfo& info, const SystemRoots& roots) {
     if (!info.glVersionText.empty()) {
         info.driver.openGlDriverName = openGlDriverText(info.glVersionText).substr(0, kMaxDescription);
     }
+}
+
+void readGpuDriverInfo(GpuEntry& gpu, const SystemRoots& roots) {
+    if (gpu.pciAddress.empty()) {
+        return;
+    }
+    const PciDisplayAdapter function = readPciFunction(roots.sysfsRoot / "bus" / "pci" / "devices" / gpu.pciAddress);
+    if (function.vendor != gpu.pciVendor || function.device != gpu.pciDevice) {
+        return;  // not the function the driver named, or no such function
+    }
+    gpu.driverVersion =
+        kernelDriverVersion(roots.sysfsRoot, roots.procfsRoot, function.kernelDriver).substr(0, kMaxDescription);
 }
 
 }  // namespace Kestrixnm

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "sysinfo/cpu_speed.h"
+#include "sysinfo/gpu_backends.h"
 #include "sysinfo/gpu_tables.h"
 
 namespace Kestrixnm {
@@ -45,7 +46,7 @@ void KestrixInfo::setSystemRoots(const SystemRoots& roots) {
 }
 
 void KestrixInfo::addGpuBackend(std::unique_ptr<GpuBackend> backend) {
-    backends_.push_back(std::move(backend));
+    addedBackends_.push_back(std::move(backend));
 }
 
 bool KestrixInfo::initialise(int x, int y, int width, int height, int glMajor, int glMinor, bool debugContext) {
@@ -63,6 +64,18 @@ bool KestrixInfo::initialise(int x, int y, int width, int height, int glMajor, i
     request.glMajor = glMajor;
     request.glMinor = glMinor;
     request.debugContext = debugContext;
+    gpus_.clear();
+    // Added backends come first, so they answer for their source; the
+    // built-in ones are made anew from the roots.
+    backends_.resize(addedBackendCount_);
+    for (auto& backend : addedBackends_) {
+        backends_.push_back(std::move(backend));
+    }
+    addedBackends_.clear();
+    addedBackendCount_ = backends_.size();
+    for (auto& backend : makeGpuBackends(roots_)) {
+        backends_.push_back(std::move(backend));
+    }
     currentWindow_->initialise(roots_, backends_, gpus_, request);
     summary_.maxSamples = currentWindow_->info().maxSamples;
     graphicsDetected_ = currentWindow_->info().primaryAdapterFound;
@@ -100,6 +113,7 @@ bool KestrixInfo::shutdown() {
     currentWindow_ = nullptr;
     gpus_.clear();
     backends_.clear();
+    addedBackendCount_ = 0;
     destroyInstance();  // deletes this object: nothing may follow
     return true;
 }
@@ -290,7 +304,7 @@ bool KestrixInfo::getGpuCurrentClocks(uint32_t i, int32_t* level, float* core, f
     if (backend == nullptr) {
         return false;
     }
-    int32_t readLevel = -1;
+    int32_t readLevel = level != nullptr ? *level : 0;
     float readCore = 0.0f, readMemory = 0.0f, readShader = 0.0f, readVoltage = 0.0f;
     const bool read = backend->readCurrentClocks(*entry, readLevel, readCore, readMemory, readShader, readVoltage);
     if (level != nullptr) *level = readLevel;

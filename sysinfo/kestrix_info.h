@@ -36,15 +36,18 @@ public:
     static KestrixInfo* getInstance();
     static void destroyInstance();
 
-    // Where the machine is read from (systemRoots() unless set) and the driver
-    // backends that list GPUs; both take effect at the next initialise.
+    // Where the machine and its GPU driver libraries are read from
+    // (systemRoots() unless set); takes effect at the next initialise.
     void setSystemRoots(const SystemRoots& roots);
+    // A driver backend besides the built-in ones (NVML, amdgpu), such as the
+    // stand-in driver of a test; joins the backends at the next initialise.
     void addGpuBackend(std::unique_ptr<GpuBackend> backend);
 
     // Detects the hardware and probes OpenGL. False only when there is no
     // window to detect with. True without a start when no primary display
     // adapter was found: isGraphicsDetected() then says false. A second call
-    // after a start returns true at once.
+    // after a start returns true at once; after a start without an adapter it
+    // detects again from the beginning.
     bool initialise(int x, int y, int width, int height, int glMajor, int glMinor, bool debugContext);
     // Releases everything and deletes the facade; false when not started.
     bool shutdown();
@@ -84,6 +87,8 @@ public:
     uint32_t getGpuPerfLevelCount(uint32_t i) const;
     bool getGpuPerfLevel(uint32_t i, uint32_t level, int32_t* id, float* core, float* memory, float* shader,
                          float* voltage);
+    // level becomes -1 when the driver's current state is not one of its
+    // levels; it is left as it was when the driver could not be asked.
     bool getGpuCurrentClocks(uint32_t i, int32_t* level, float* core, float* memory, float* shader, float* voltage);
     bool getGpuFanSpeed(uint32_t i, float* percent, float* rpm);
     bool getGpuUsage(uint32_t i, float* gpuUsage, float* memoryControllerUsage);
@@ -109,6 +114,8 @@ private:
 
     SystemRoots roots_;
     std::vector<std::unique_ptr<GpuBackend>> backends_;
+    std::size_t addedBackendCount_ = 0; // the first ones of backends_
+    std::vector<std::unique_ptr<GpuBackend>> addedBackends_;
     bool started_ = false;
     GpuList gpus_;
     std::vector<std::unique_ptr<RenderWindow>> windows_;

@@ -17,11 +17,30 @@ struct PciDisplayAdapter {
     std::string kernelDriver;  // empty when no driver is bound
 };
 
+// The ids, boot flag and driver of the PCI function whose sysfs folder is dir.
+PciDisplayAdapter readPciFunction(const std::filesystem::path& dir);
+
+// The kernel driver bound to the PCI function whose sysfs folder is dir;
+// empty when none is.
+std::string pciKernelDriver(const std::filesystem::path& dir);
+
+// The bus number of a PCI address ("0000:03:00.0" gives 3); -1 when the
+// address is not of that form.
+int pciBusNumber(const std::string& address);
+
 // Every display controller under <sysfsRoot>/bus/pci/devices, in address order.
 std::vector<PciDisplayAdapter> listPciDisplayAdapters(const std::filesystem::path& sysfsRoot);
 
-// The adapter the firmware booted on (boot_vga), otherwise the first one.
-std::optional<PciDisplayAdapter> choosePrimaryAdapter(const std::vector<PciDisplayAdapter>& adapters);
+// What the OpenGL driver says of the device that renders.
+struct RendererIds {
+    std::optional<unsigned> vendor, device;
+};
+
+// The adapter that renders: the first with the renderer's vendor and device,
+// else the first with its vendor; when the renderer names none of them, the
+// adapter the firmware booted on (boot_vga), otherwise the first one.
+std::optional<PciDisplayAdapter> choosePrimaryAdapter(const std::vector<PciDisplayAdapter>& adapters,
+                                                      const RendererIds& renderer = {});
 
 // The adapter's device identification text; empty when its vendor or device id
 // could not be read.

@@ -13,13 +13,16 @@ RenderWindow::~RenderWindow() {
 
 bool RenderWindow::initialise(const SystemRoots& roots, std::vector<std::unique_ptr<GpuBackend>>& backends,
                               GpuList& gpus, const GlProbeRequest& request) {
-    findPrimaryAdapter(info_, roots);
     info_.glMajor = 1;
     info_.glMinor = 1;
     info_.maxViewportWidth = 1024;
     detectSystem(info_, roots);
     for (const auto& backend : backends) {
+        const std::size_t listed = gpus.size();
         backend->detect(gpus);
+        for (std::size_t i = listed; i < gpus.size(); ++i) {
+            readGpuDriverInfo(*gpus[i], roots);
+        }
         if (backend->source() == kGpuSourceNvidia) {
             info_.nvidiaDriverVersion = backend->driverVersion();
         }
@@ -31,12 +34,16 @@ bool RenderWindow::initialise(const SystemRoots& roots, std::vector<std::unique_
     info_.depthBits = request.depthBits;
     info_.stencilBits = request.stencilBits;
     info_.samples = request.samples;
+    GlProbeResult result;
     if (request.glMajor > 0) {
         GlProbeRequest probe = request;
         probe.displayName = roots.displayName;
-        GlProbeResult result;
         info_.contextReady = context_.create(probe, result);
         usedArbContext_ = result.usedArbContext;
+    }
+    // The adapter is chosen once the driver has said which device renders.
+    findPrimaryAdapter(info_, roots, rendererIds(result));
+    if (request.glMajor > 0) {
         applyGlProbe(info_, result);
     }
     // Linux names the kernel driver with or without a context.

@@ -18,9 +18,10 @@ public:
     RenderWindow(const RenderWindow&) = delete;
     RenderWindow& operator=(const RenderWindow&) = delete;
 
-    // Detects the hardware (the backends list their GPUs into gpus), then
-    // makes the probe context when a major version above 0 is asked for (on
-    // the display the roots name, whatever the request says).
+    // Detects the hardware (the backends list their GPUs into gpus), makes
+    // the probe context when a major version above 0 is asked for (on the
+    // display the roots name, whatever the request says), then finds the
+    // primary adapter, the one the OpenGL driver renders on.
     // A context that cannot be made leaves the OpenGL defaults; detection
     // still succeeds.
     bool initialise(const SystemRoots& roots, std::vector<std::unique_ptr<GpuBackend>>& backends, GpuList& gpus,

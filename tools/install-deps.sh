@@ -9,7 +9,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential cmake pkg-config \
     libgtest-dev libgmock-dev libbenchmark-dev \
     libsdl2-dev libimgui-dev libglew-dev libgl-dev libglx-dev libx11-dev \
-    libirrlicht-dev libtbb-dev \
+    libirrlicht-dev libexpat1-dev libtbb-dev \
     libfreetype-dev libfontconfig-dev fonts-liberation \
     libstb-dev libturbojpeg0-dev \
     libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth xdotool \

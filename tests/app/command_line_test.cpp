@@ -81,6 +81,15 @@ TEST_F(CommandLineTest, EdgeCases)
         { "/top_left_osi_y_offset 12", &StartupOptions::top_left_osi_y_offset, 0 },
         { "x/width=300", &StartupOptions::width, 300 },
         { "/width=300 /width=400", &StartupOptions::width, 300 },
+        // Number switches with "=" in their text: a longer word before the
+        // real switch does not hide it. Rows read by their bare name still stop
+        // at the first occurrence.
+        { "/widthx /width=640", &StartupOptions::width, 640 },
+        { "/heights /height=480", &StartupOptions::height, 480 },
+        { "/msaa_x /msaa=4", &StartupOptions::msaa, 4 },
+        { "/max_timeout /max_time=5000", &StartupOptions::max_time, 5000 },
+        { "/num_fluid_emitters_x /num_fluid_emitters=8", &StartupOptions::num_fluid_emitters, 8 },
+        { "/render_slowdown_delayx /render_slowdown_delay=5", &StartupOptions::render_slowdown_delay, 0 },
     };
     for (const auto& c : cases) {
         SetUp();

@@ -1,7 +1,7 @@
 // The cascadium program on the tests' display (Xvfb), started directly with
 // /nogui: its window title while running, keys pressed through the X server,
 // the scores printed after a benchmark, and a direct start that fails.
-#include "command_output.h"
+#include "app/program_run.h"
 
 #include <chrono>
 #include <csignal>
@@ -21,81 +21,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// One run of the program in its own directory, output kept in files.
-class ProgramRun {
-public:
-    ProgramRun(const fs::path& dir, const std::string& arguments, const std::string& program = CASCADIUM_BIN_DIR "/cascadium")
-        : dir_(dir)
-    {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0)
-                _exit(127);
-            const std::string command = "exec '" + program + "' " + arguments + " >out.txt 2>err.txt";
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~ProgramRun()
-    {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    // The program's visible window (empty when none shows within 20 s).
-    std::string window() const
-    {
-        return commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) + " | head -1");
-    }
-    // Window title once it starts with prefix (empty when it does not within 20 s).
-    std::string titleStartingWith(const std::string& prefix) const
-    {
-        const std::string id = window();
-        for (int i = 0; i < 200 && !id.empty(); ++i) {
-            const std::string title = commandOutput("xdotool getwindowname " + id);
-            if (title.rfind(prefix, 0) == 0)
-                return title;
-            std::this_thread::sleep_for(100ms);
-        }
-        return "";
-    }
-    void pressKeys(const std::string& keys) const
-    {
-        const std::string id = window();
-        ASSERT_FALSE(id.empty());
-        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " key --delay 50 " + keys).c_str()), 0);
-    }
-    // Exit status, or -1 when the program did not end in time.
-    int exitStatus(int timeoutSeconds = 30)
-    {
-        for (int i = 0; i < timeoutSeconds * 10; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return -1;
-    }
-    std::string standardOutput() const { return readFile(dir_ / "out.txt"); }
-    std::string standardError() const { return readFile(dir_ / "err.txt"); }
-
-private:
-    fs::path dir_;
-    pid_t pid_ = -1;
-    bool exited_ = false;
-};
+using program_run::ProgramRun;
+using program_run::readFile;
 
 struct DemoRun : ::testing::Test {
     fs::path dir;
@@ -121,6 +48,22 @@ TEST_F(DemoRun, StabilityTestShowsItsFrameRateAndEscapeEndsTheProgram)
     EXPECT_NE(log.find("Cascadium shutdown OK."), std::string::npos) << log;
 }
 
+TEST_F(DemoRun, StartUpSummaryListsTheGpusOfTheNvidiaLibrary)
+{
+    // The stand-in library's first table holds one GPU.
+    setenv("CASCADIUM_NVML_LIBRARY", FAKE_NVML_PATH, 1);
+    ProgramRun run(dir, "/nogui /run_mode=2 /width=320 /height=240");
+    unsetenv("CASCADIUM_NVML_LIBRARY");
+    ASSERT_FALSE(run.titleStartingWith("Pelkora Cascadium | FPS=").empty());
+    run.pressKeys("Escape");
+    EXPECT_EQ(run.exitStatus(), 0) << run.standardError();
+    const std::string log = readFile(dir / "Cascadium_log.txt");
+    EXPECT_NE(log.find("Detected graphics cards and GPUs:"), std::string::npos) << log;
+    EXPECT_NE(log.find("- GPU 1:  NVIDIA Stand-in GPU"), std::string::npos) << log;
+    EXPECT_NE(log.find("----> GPU temperature: 61.000"), std::string::npos) << log;
+    EXPECT_EQ(log.find("- GPU 2:"), std::string::npos) << log;
+}
+
 TEST_F(DemoRun, BenchmarkClosedWithEscapePrintsTheScores)
 {
     ProgramRun run(dir, "/nogui /run_mode=1 /max_time=2000 /log_score /width=320 /height=240");
@@ -132,16 +75,6 @@ TEST_F(DemoRun, BenchmarkClosedWithEscapePrintsTheScores)
     EXPECT_NE(output.find("Cascadium PhysX score: "), std::string::npos) << output;
     EXPECT_NE(output.find("Cascadium GraphX score: "), std::string::npos) << output;
     EXPECT_NE(output.find("Cascadium global score: 0\n"), std::string::npos) << "no benchmark finished: " << output;
-}
-
-TEST_F(DemoRun, WithoutNoguiTheRunStartsDirectlyAndSaysWhy)
-{
-    ProgramRun run(dir, "/run_mode=2 /width=320 /height=240");
-    ASSERT_FALSE(run.window().empty());
-    run.pressKeys("Escape");
-    EXPECT_EQ(run.exitStatus(), 0);
-    EXPECT_NE(run.standardError().find("the start-up dialog is not available in this build; starting the demo directly"), std::string::npos)
-        << run.standardError();
 }
 
 TEST_F(DemoRun, FailedDirectStartEndsWithTheReason)
@@ -209,6 +142,87 @@ TEST_F(DemoRun, FinishedBenchmarkLogsItsTotalsAndScores)
               std::string::npos)
         << scores;
     EXPECT_EQ(scores.substr(scores.size() - 4), " ]\r\n");
+}
+
+// A copy of the program whose data folder lacks the one picture the scene
+// cannot do without.
+fs::path programWithoutSmiley(const fs::path& dir)
+{
+    const fs::path program = dir / "cascadium";
+    fs::copy_file(CASCADIUM_BIN_DIR "/cascadium", program);
+    fs::create_directory(dir / "data");
+    for (const auto& entry : fs::directory_iterator(CASCADIUM_BIN_DIR "/data"))
+        if (entry.path().filename() != "smiley.jpg")
+            fs::copy_file(entry.path(), dir / "data" / entry.path().filename());
+    return program;
+}
+
+TEST_F(DemoRun, BenchmarkWhoseSetUpFailsExitsOneAndLogsNoScore)
+{
+    const fs::path program = programWithoutSmiley(dir);
+    ProgramRun run(dir, "/nogui /run_mode=1 /max_time=2000 /log_score /width=320 /height=240", program);
+    EXPECT_EQ(run.exitStatus(60), 1) << run.standardError();
+    EXPECT_EQ(run.standardOutput().find("global score"), std::string::npos) << run.standardOutput();
+    EXPECT_FALSE(fs::exists(dir / "Cascadium-Scores.txt"));
+    EXPECT_NE(run.standardError().find("the demo could not be started"), std::string::npos) << run.standardError();
+}
+
+// Frames far longer than any wait of the teardown: closing the window still
+// ends the program at once, with the engine torn down after the run.
+TEST_F(DemoRun, ARunWithVerySlowFramesEndsPromptlyWhenClosed)
+{
+    ProgramRun run(dir, "/nogui /run_mode=2 /render_slowdown_delay=60000 /width=320 /height=240");
+    ASSERT_FALSE(run.titleStartingWith("Pelkora Cascadium | Running...").empty());
+    std::this_thread::sleep_for(1s); // inside the first frame's delay
+    run.pressKeys("Escape");
+    EXPECT_EQ(run.exitStatus(15), 0) << run.standardError();
+    EXPECT_NE(readFile(dir / "Cascadium_log.txt").find("Cascadium shutdown OK."), std::string::npos);
+}
+
+// A signal ends the run as closing its window does; a benchmark cut short
+// logs no score and says so.
+TEST_F(DemoRun, TerminationSignalsEndTheRunWithTheirStatus)
+{
+    const struct {
+        int signal;
+        const char* arguments;
+        const char* said;
+    } cases[] = {
+        { SIGTERM, "/nogui /run_mode=1 /max_time=60000 /log_score /width=320 /height=240", "no score is logged" },
+        { SIGINT, "/nogui /run_mode=2 /width=320 /height=240", "interrupted by" },
+        { SIGHUP, "/nogui /run_mode=2 /width=320 /height=240 /render_slowdown_delay=60000", "interrupted by" },
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ProgramRun run(dir, c.arguments);
+        ASSERT_FALSE(run.titleStartingWith("Pelkora Cascadium | Running...").empty());
+        run.signal(c.signal);
+        EXPECT_EQ(run.exitStatus(15), 128 + c.signal) << c.arguments << "\n" << run.standardError();
+        EXPECT_NE(run.standardError().find(c.said), std::string::npos) << run.standardError();
+        EXPECT_EQ(run.standardOutput().find("global score"), std::string::npos) << run.standardOutput();
+        EXPECT_FALSE(fs::exists(dir / "Cascadium-Scores.txt"));
+        EXPECT_NE(readFile(dir / "Cascadium_log.txt").find("Cascadium shutdown OK."), std::string::npos) << c.arguments;
+    }
+}
+
+// Options files that a conforming parser accepts but irrXML alone reads past
+// its buffer on: the program starts with the file's settings or the defaults.
+TEST_F(DemoRun, UnusualOptionsFilesDoNotStopTheStart)
+{
+    const std::string files[] = {
+        "<cascadium><!-- " + std::string(2000, '<') + " --><startup_options width=\"640\"/></cascadium>",
+        "<cascadium><!-- width must be < 4096 --><startup_options width=\"640\"/></cascadium>",
+        "<cascadium><startup_options width=\"5\" b></cascadium>",
+    };
+    const fs::path program = dir / "cascadium";
+    fs::copy_file(CASCADIUM_BIN_DIR "/cascadium", program);
+    for (const auto& text : files) {
+        std::ofstream(dir / "startup_options.xml", std::ios::binary | std::ios::trunc) << text;
+        ProgramRun run(dir, "/version", program);
+        EXPECT_EQ(run.exitStatus(), 0) << text.substr(0, 60) << "\n" << run.standardError();
+        EXPECT_NE(run.standardError().find("Cascadium v1.4.0"), std::string::npos) << run.standardError();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and bad files.
 #include "app/options_file.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -184,6 +185,49 @@ TEST_F(OptionsFileTest, LaterElementOverridesEarlierOne)
     EXPECT_EQ(options.height, 200);
 }
 
+TEST_F(OptionsFileTest, IntegersAreReadAsNumbersThenTruncated)
+{
+    readElement("width=\"1e3\" height=\"-7.9\" max_time=\"1e12\" msaa=\"four\" num_total_particles=\"-1e12\" log_score=\"1.0\"");
+    EXPECT_EQ(options.width, 1000);
+    EXPECT_EQ(options.height, -7);
+    EXPECT_EQ(options.max_time, INT_MAX);
+    EXPECT_EQ(options.msaa, 0);
+    EXPECT_EQ(options.num_total_particles, INT_MIN);
+    EXPECT_EQ(options.log_score, 1);
+}
+
+TEST_F(OptionsFileTest, EmailWithMarkupCharactersSurvivesTheRoundTrip)
+{
+    options.submit_score_user_email = "a\"b<c>&d@example.org";
+    options.width = 1024;
+    ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
+    EXPECT_NE(readText().find("submit_score_user_email=\"a&quot;b&lt;c&gt;&amp;d@example.org\""), std::string::npos) << readText();
+    StartupOptions back;
+    setDefaultOptions(back, 2);
+    ASSERT_TRUE(readOptionsFile(back, file().c_str()));
+    EXPECT_EQ(back.submit_score_user_email, options.submit_score_user_email);
+    EXPECT_EQ(back.width, 1024) << "the element was read";
+}
+
+// Valid documents that irrXML alone misreads (or reads past its buffer on)
+// and a valid one that a hand-made check used to refuse.
+TEST_F(OptionsFileTest, WellFormedDocumentsAreRead)
+{
+    const std::string cases[] = {
+        "<cascadium><!-- " + std::string(2000, '<') + " --><startup_options width=\"640\"/></cascadium>",
+        "<cascadium><!-- width must be < 4096 --><startup_options width=\"640\"/></cascadium>",
+        "<cascadium><![CDATA[ a lone \" quote ]]><startup_options width=\"640\"/></cascadium>",
+        "<?xml version=\"1.0\"?>\r\n<cascadium>\r\n\t<startup_options\r\n\t\twidth=\"640\"\r\n\t/>\r\n</cascadium>",
+        "<cascadium><startup_options width=\"640\" submit_score_user_email=\"caf\xe9@example.org\"/></cascadium>",
+    };
+    for (const auto& text : cases) {
+        setDefaultOptions(options, 2);
+        writeText(text);
+        EXPECT_TRUE(readOptionsFile(options, file().c_str()));
+        EXPECT_EQ(options.width, 640) << "file: " << text.substr(0, 120);
+    }
+}
+
 TEST_F(OptionsFileTest, LongEmailIsCut)
 {
     readElement("submit_score_user_email=\"" + std::string(300, 'x') + "\"");
@@ -203,6 +247,9 @@ TEST_F(OptionsFileTest, BadFilesChangeNothing)
         "<cascadium><startup_options width=\"12\"",
         binary,
         "not xml at all",
+        "<cascadium><startup_options width=\"5\" b></startup_options></cascadium>",
+        "<cascadium><startup_options width=\"5\"/></cascadium><second/>",
+        "<cascadium><startup_options width=\"5\" width=\"6\"/></cascadium>",
     };
     for (const auto& text : cases) {
         writeText(text);

@@ -222,7 +222,7 @@ TEST_F(ProgramRun, OpenGlBelowTwoStopsWithTheOpenGlText)
 {
     start({"/nogui", "/nofullscreen", "/width=320", "/height=240", "/run_mode=2"},
           {"CASCADIUM_MESSAGES=stderr", "MESA_GL_VERSION_OVERRIDE=1.5"});
-    ASSERT_EQ(waitForExit(60s), 0);
+    ASSERT_EQ(waitForExit(60s), 1) << "a run whose set-up failed is not a success";
     const std::string messages = readFile(dir_ + "/stderr.txt");
     EXPECT_NE(messages.find("Cascadium requires an OpenGL 2.0 compliant graphics controller. Startup failed.\n\r"
                             "NVIDIA Geforce 6 and higher"),

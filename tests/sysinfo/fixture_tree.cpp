@@ -28,6 +28,13 @@ void FixtureTree::write(const std::string& relativePath, const std::string& cont
     std::ofstream(path, std::ios::binary) << content;
 }
 
+void FixtureTree::link(const std::string& relativePath, const std::string& relativeTarget) const {
+    const auto path = root_ / relativePath;
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::create_directories(root_ / relativeTarget);
+    std::filesystem::create_directory_symlink(root_ / relativeTarget, path);
+}
+
 void FixtureTree::addPciFunction(const PciFunction& f) const {
     const std::string dir = "sys/bus/pci/devices/" + f.slot + "/";
     const std::pair<const char*, const std::string*> attributes[] = {

@@ -25,6 +25,8 @@ public:
     const std::filesystem::path& root() const { return root_; }
     // Writes a file below the root, creating its folders.
     void write(const std::string& relativePath, const std::string& content) const;
+    // A symbolic link at relativePath to the folder relativeTarget, both below the root.
+    void link(const std::string& relativePath, const std::string& relativeTarget) const;
     // A PCI function under sys/bus/pci/devices; empty attributes are left out.
     void addPciFunction(const PciFunction& function) const;
     // Roots inside the tree, with no X display and no CPUID brand.

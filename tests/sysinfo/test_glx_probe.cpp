@@ -2,7 +2,12 @@
 // no PCI display controller the OpenGL renderer becomes the primary adapter.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "sysinfo/fixture_tree.h"
 #include "sysinfo/glx_probe.h"
@@ -38,6 +43,74 @@ TEST(GlxProbe, ReadsTheDriverOfTheDisplay) {
     EXPECT_EQ(result.maxSamples, result.msaaModes.empty() ? 0 : result.msaaModes.back().samples);
     context.release();
     EXPECT_FALSE(context.ready());
+}
+
+TEST(GlxProbe, ExtensionFlagsFollowTheDriversList) {
+    ASSERT_TRUE(haveDisplay()) << "needs an X display (the suite runs under Xvfb)";
+    GlxProbeContext context;
+    GlProbeResult result;
+    ASSERT_TRUE(context.create(GlProbeRequest{}, result));
+    const struct {
+        int flag;
+        std::vector<const char*> anyOf;
+    } flags[] = {
+        {2, {"GL_EXT_texture_filter_anisotropic"}},
+        {11, {"GL_EXT_texture_compression_s3tc"}},
+        {21, {"GL_NV_texture_rectangle", "GL_ARB_texture_rectangle"}},
+        {22, {"GL_ARB_texture_float", "GL_ATI_texture_float", "GL_NV_float_buffer"}},
+        {24, {"GL_ARB_point_sprite"}},
+        {30, {"GL_EXT_texture_array"}},
+        {31, {"GL_EXT_texture_buffer_object"}},
+        {32, {"GL_EXT_geometry_shader4"}},
+        {33, {"GL_EXT_bindable_uniform"}},
+        {36, {"GL_EXT_gpu_shader4"}},
+        {37, {"GL_ARB_gpu_shader5"}},
+        {38, {"GL_ATI_separate_stencil"}},
+    };
+    for (const auto& f : flags) {
+        const bool listed = std::any_of(f.anyOf.begin(), f.anyOf.end(),
+                                        [&](const char* name) { return hasExtension(result.extensions, name); });
+        EXPECT_EQ(result.flags[static_cast<std::size_t>(f.flag)], listed) << "flag " << f.flag;
+    }
+}
+
+int countedXErrors = 0;
+int countXError(Display*, XErrorEvent*) {
+    ++countedXErrors;
+    return 0;
+}
+
+TEST(GlxProbe, TrapsOnlyItsOwnXErrors) {
+    ASSERT_TRUE(haveDisplay()) << "needs an X display (the suite runs under Xvfb)";
+    Display* own = XOpenDisplay(nullptr);
+    ASSERT_NE(own, nullptr);
+    const XErrorHandler before = XSetErrorHandler(countXError);
+    countedXErrors = 0;
+    {
+        GlxProbeContext context;
+        GlProbeResult result;
+        ASSERT_TRUE(context.create(GlProbeRequest{}, result));
+        // An error on another connection still reaches the handler installed before.
+        XDestroyWindow(own, 0x7FFFFF);
+        XSync(own, False);
+        EXPECT_EQ(countedXErrors, 1);
+        context.release();
+    }
+    // Released: the handler is the one from before.
+    EXPECT_EQ(XSetErrorHandler(before), countXError);
+    XCloseDisplay(own);
+}
+
+TEST(GlxProbe, RefusesAnEmptyWindow) {
+    for (const auto& [width, height] : {std::pair{0, 32}, std::pair{32, 0}, std::pair{-5, 32}}) {
+        GlxProbeContext context;
+        GlProbeResult result;
+        GlProbeRequest request;
+        request.width = width;
+        request.height = height;
+        EXPECT_FALSE(context.create(request, result)) << width << "x" << height;
+        EXPECT_FALSE(context.ready());
+    }
 }
 
 TEST(GlxProbe, AttributeContextForOpenGl3) {

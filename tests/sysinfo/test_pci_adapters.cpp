@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sysinfo/fixture_tree.h"
+#include "sysinfo/hardware_detection.h"
 #include "sysinfo/pci_adapters.h"
 #include "sysinfo/pci_id_database.h"
 
@@ -47,6 +48,49 @@ TEST(PciAdapters, PrimaryIsTheBootAdapterElseTheFirst) {
 
     FixtureTree empty;
     EXPECT_FALSE(choosePrimaryAdapter(listPciDisplayAdapters(empty.roots().sysfsRoot)).has_value());
+}
+
+TEST(PciAdapters, PrimaryIsTheAdapterThatRenders) {
+    // A management controller's VGA (boot_vga) beside the GPU that renders,
+    // as on servers; hybrid laptops and virtual machines look alike.
+    FixtureTree tree;
+    tree.addPciFunction({"0000:02:00.0", "0x030000", "0x1a03", "0x2000", "0x1a03", "0x2000", "0x41", "1", "ast"});
+    tree.addPciFunction(kNvidia);
+    tree.addPciFunction({"0000:03:00.0", "0x030200", "0x10de", "0x1db6", "0x10de", "0x12a2", "0xa1", "0", "nvidia"});
+    const auto adapters = listPciDisplayAdapters(tree.roots().sysfsRoot);
+    const struct {
+        const char* what;
+        RendererIds renderer;
+        const char* slot;
+    } cases[] = {
+        {"vendor and device", {0x10DEu, 0x1DB6u}, "0000:03:00.0"},
+        {"vendor only, from the vendor text", {0x10DEu, std::nullopt}, "0000:01:00.0"},
+        {"device not listed: the vendor's first", {0x10DEu, 0x9999u}, "0000:01:00.0"},
+        {"software renderer ids", {0xFFFFFFFFu, 0xFFFFFFFFu}, "0000:02:00.0"},
+        {"nothing known", {}, "0000:02:00.0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(choosePrimaryAdapter(adapters, c.renderer)->slot, c.slot) << c.what;
+    }
+}
+
+TEST(PciAdapters, RendererIdsFromTheProbe) {
+    GlProbeResult probe;
+    probe.vendor = "NVIDIA Corporation";
+    EXPECT_EQ(rendererIds(probe).vendor, 0x10DEu);
+    EXPECT_FALSE(rendererIds(probe).device.has_value());
+    probe.vendor = "AMD";
+    EXPECT_EQ(rendererIds(probe).vendor, 0x1002u);
+    probe.vendor = "Intel";
+    EXPECT_EQ(rendererIds(probe).vendor, 0x8086u);
+    probe.vendor = "Mesa";  // a software renderer names no PCI vendor
+    EXPECT_FALSE(rendererIds(probe).vendor.has_value());
+    // The driver's own ids come first.
+    probe.rendererVendorId = 0x1002u;
+    probe.rendererDeviceId = 0x73BFu;
+    EXPECT_EQ(rendererIds(probe).vendor, 0x1002u);
+    EXPECT_EQ(rendererIds(probe).device, 0x73BFu);
+    EXPECT_FALSE(rendererIds(GlProbeResult{}).vendor.has_value());
 }
 
 TEST(PciAdapters, BadAttributesGiveMissingIds) {

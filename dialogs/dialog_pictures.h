@@ -1,0 +1,7 @@
+// The embedded banner (bitmap 157) and icon (109) as JPEGs.
+#pragma once
+
+extern const unsigned char kBannerJpeg[];
+extern const unsigned kBannerJpegSize;
+extern const unsigned char kLargeIconJpeg[];
+extern const unsigned kLargeIconJpegSize;

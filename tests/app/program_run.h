@@ -1,0 +1,101 @@
+// The cascadium program run by the tests on their display (Xvfb), in a
+// directory of its own, with its output kept in files.
+#pragma once
+
+#include "command_output.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace program_run {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+inline std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run of the program in its own directory, output kept in files.
+class ProgramRun {
+public:
+    ProgramRun(const fs::path& dir, const std::string& arguments, const std::string& program = CASCADIUM_BIN_DIR "/cascadium")
+        : dir_(dir)
+    {
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(127);
+            const std::string command = "exec '" + program + "' " + arguments + " >out.txt 2>err.txt";
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~ProgramRun()
+    {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    int pid() const { return pid_; }
+    // The program's visible window (empty when none shows within 20 s).
+    std::string window() const
+    {
+        return commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) + " | head -1");
+    }
+    // Window title once it starts with prefix (empty when it does not within 20 s).
+    std::string titleStartingWith(const std::string& prefix) const
+    {
+        const std::string id = window();
+        for (int i = 0; i < 200 && !id.empty(); ++i) {
+            const std::string title = commandOutput("xdotool getwindowname " + id);
+            if (title.rfind(prefix, 0) == 0)
+                return title;
+            std::this_thread::sleep_for(100ms);
+        }
+        return "";
+    }
+    void pressKeys(const std::string& keys) const
+    {
+        const std::string id = window();
+        ASSERT_FALSE(id.empty());
+        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " key --delay 50 " + keys).c_str()), 0);
+    }
+    // Exit status, or -1 when the program did not end in time.
+    int exitStatus(int timeoutSeconds = 30)
+    {
+        for (int i = 0; i < timeoutSeconds * 10; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return -1;
+    }
+    void signal(int number) const { kill(pid_, number); }
+    std::string standardOutput() const { return readFile(dir_ / "out.txt"); }
+    std::string standardError() const { return readFile(dir_ / "err.txt"); }
+
+private:
+    fs::path dir_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+} // namespace program_run
