@@ -327,7 +327,9 @@ inline TableValue freeSurfaceShare(const SphPassData& d, float relativeGradient)
 // p / (rho^2 share) (the sums' own derivative, with the spiky kernel's gradient for the poly6
 // one), the shapes' push p / rho grad(log wallFill) (their share's derivative by the particle's
 // own position), and the free surface's share's derivative by G and by the sum, which the force
-// pass applies pair by pair through the derivatives of both.
+// pass applies pair by pair through the derivatives of both. (Twice the shapes' push, the pressure
+// of a mirrored fluid, would hold a column's bottom layer off the collision distance, but it does
+// work around a path down a wall and back up the middle and drives a circulation there.)
 void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
     const float h2 = d.kernelRadius * d.kernelRadius, self = h2 * h2 * h2;
     // The share of the kernel in the fluid is never taken below that of a particle in the corner of
