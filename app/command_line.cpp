@@ -56,7 +56,7 @@ std::optional<float> floatAfter(const char* position, const char* name)
     return value;
 }
 
-// The value a found switch stores, if any.
+// The value a found number switch stores, if any.
 std::optional<double> switchValue(const Switch& s, const char* at)
 {
     switch (s.effect) {
@@ -94,7 +94,7 @@ void parseCommandLine(StartupOptions& options, const char* commandLine)
             if (s.effect == SwitchEffect::Text) {
                 const std::string text = textAfter(at, s.name);
                 if (!text.empty())
-                    *textField(options, setting.field) = text.substr(0, setting.textCapacity);
+                    storeText(options, setting, text);
             } else if (auto value = switchValue(s, at)) {
                 storeNumber(options, setting.field, *value);
             }
@@ -112,7 +112,9 @@ std::string commandLineHelp()
             if (!s.text)
                 continue;
             const bool number = s.effect != SwitchEffect::Set;
-            const char* value = s.effect == SwitchEffect::Float ? "=X" : s.effect == SwitchEffect::Text ? "=URL" : "=N";
+            const std::string value = s.effect == SwitchEffect::Float ? "=X"
+                : s.effect == SwitchEffect::Text                      ? std::string("=") + s.valueName
+                                                                      : "=N";
             const std::string usage = std::string(s.name) + (number ? value : "");
             std::snprintf(line, sizeof line, "  %-36s %s\n", usage.c_str(), s.help);
             text += line;

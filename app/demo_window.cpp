@@ -12,6 +12,7 @@
 #include "platform/auto_reset_event.h"
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
+#include "platform/display_server.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 #include "render/camera_navigation.h"
@@ -173,10 +174,11 @@ bool startDemo()
     DemoWindowState& state = demoWindowState();
     RunConfig& config = runConfig();
 
+    // An off-screen run has no desktop to fit in.
     platform::DisplayMode desktop;
     platform::currentDisplayMode(desktop);
-    if (static_cast<unsigned>(desktop.width) < static_cast<unsigned>(config.width) ||
-        static_cast<unsigned>(desktop.height) < static_cast<unsigned>(config.height)) {
+    if (!platform::offscreenVideo() && (static_cast<unsigned>(desktop.width) < static_cast<unsigned>(config.width) ||
+                                        static_cast<unsigned>(desktop.height) < static_cast<unsigned>(config.height))) {
         showErrorBox("Could not start in windowed mode:\n\rthe size of your desktop (%dx%d) is smaller than the required window "
                      "size (%dx%d).\n\rPlease select another resolution.",
                      desktop.width, desktop.height, config.width, config.height);

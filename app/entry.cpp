@@ -6,8 +6,10 @@
 #include "app/command_line.h"
 #include "app/demo_window.h"
 #include "app/hardware_summary.h"
+#include "core/data_directory.h"
 #include "core/message_boxes.h"
 #include "app/options_file.h"
+#include "app/run_results.h"
 #include "core/process_state.h"
 #include "core/run_stats.h"
 #include "app/scores.h"
@@ -24,6 +26,7 @@
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
 #include "platform/dialog.h"
+#include "platform/display_server.h"
 #include "platform/executable_path.h"
 #include "platform/messages.h"
 #include "platform/processors.h"
@@ -135,7 +138,9 @@ void logScore()
     entry.highestTemperature = stats.gpuMaxTemperature;
     entry.highestCurrent = stats.gpuzMaxCurrent;
     appendScoreLog("Cascadium-Scores.txt", entry);
-    printScores(stdout, stats);
+    // With --json, standard output carries the results document alone.
+    if (!startupOptions().results_json_to_stdout)
+        printScores(stdout, stats);
 }
 
 } // namespace
@@ -158,12 +163,19 @@ int runCascadium(const std::string& commandLine)
     openTraceLog();
     ProcessValues& process = processValues();
     process.moduleDirectory = platform::executableDirectory();
+    process.dataDirectory = findDataDirectory(process.moduleDirectory);
     StartupOptions& options = startupOptions();
     loadSettings(options, commandLine);
 
     if (options.display_version) {
         showInfoBox("%s v%d.%d.%d", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
         return 0;
+    }
+    // A run nobody watches needs no screen: asked for, or started without the
+    // dialog where there is no display.
+    if (options.headless || (!options.display_gui && !platform::displayServerNamed())) {
+        platform::useOffscreenVideo();
+        options.display_gui = 0; // no start-up dialog nobody can see
     }
     if (options.display_gui && !platform::dialogsCanBeShown()) {
         showErrorBox("The start-up dialog needs a display, and there is none.\n\rStart %s with /nogui to run without it.", kProductName);
@@ -183,6 +195,8 @@ int runCascadium(const std::string& commandLine)
     // The physics system software's version lives in the Windows registry;
     // Linux has none, so physxSystemVersion keeps its 0 ("not installed").
     deriveRunConfig(options, runConfig());
+    if (platform::offscreenVideo())
+        runConfig().fullscreen = runConfig().reportFullscreen = 0;
 
     demoDialogs().aboutDialog = [](platform::Window* owner) { showAboutDialog(owner); };
     demoDialogs().resultsStep = [] {
@@ -207,6 +221,7 @@ int runCascadium(const std::string& commandLine)
         writeOptionsFile(options, kOptionsFileName);
     stopDemo();
     shutDown();
+    const bool resultsReported = demoWindowState().startFailed || reportRunResults(options, gInterruptedBy != 0);
     const bool benchmark = runConfig().runMode == RunMode::Benchmark;
     if (const int signal = gInterruptedBy) {
         std::fprintf(stderr, "%s: interrupted by %s%s.\n", kProductName, strsignal(signal),
@@ -220,5 +235,5 @@ int runCascadium(const std::string& commandLine)
     }
     if (benchmark && options.log_score)
         logScore();
-    return 0;
+    return resultsReported ? 0 : kExitStartupFailed;
 }

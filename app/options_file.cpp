@@ -1,11 +1,10 @@
-// Reading the options file with irrXML and writing it byte for byte.
+// Reading the options file with expat and writing it byte for byte.
 #include "app/options_file.h"
 
 #include "core/settings_table.h"
 #include "engine/trace_mgr.h"
 
 #include <expat.h>
-#include <irrXML.h>
 
 #include <cstdarg>
 #include <climits>
@@ -15,7 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
+#include <map>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +24,8 @@ namespace {
 // Larger files are not options files; reading one would only cost memory.
 constexpr off_t kMaxOptionsFileBytes = 1 << 20;
 
-using Reader = irr::io::IrrXMLReader;
+// The attributes of one "startup_options" element, by name.
+using Attributes = std::map<std::string, std::string>;
 
 bool equalsUpTo32(const char* text, const char* expected)
 {
@@ -46,11 +47,19 @@ int integerValue(const char* text)
     return static_cast<int>(value);
 }
 
-void readSetting(Reader& r, const Setting& setting, StartupOptions& o)
+// A float attribute: the text as a number; one that is no finite number is 0.
+float floatValue(const char* text)
 {
-    const char* text = r.getAttributeValue(setting.name);
-    if (!text)
+    const float value = std::strtof(text, nullptr);
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+void readSetting(const Attributes& attributes, const Setting& setting, StartupOptions& o)
+{
+    const auto found = attributes.find(setting.name);
+    if (found == attributes.end())
         return;
+    const char* text = found->second.c_str();
     switch (setting.fileValue) {
     case FileValue::None:
         return;
@@ -61,7 +70,7 @@ void readSetting(Reader& r, const Setting& setting, StartupOptions& o)
         storeNumber(o, setting.field, integerValue(text) == 1 ? 1 : 0);
         return;
     case FileValue::Float:
-        storeNumber(o, setting.field, r.getAttributeValueAsFloat(setting.name));
+        storeNumber(o, setting.field, floatValue(text));
         return;
     case FileValue::RunModeWord:
         o.run_mode = equalsUpTo32(text, "BENCHMARK") ? RunMode::Benchmark : RunMode::StabilityTest;
@@ -72,15 +81,15 @@ void readSetting(Reader& r, const Setting& setting, StartupOptions& o)
                                                         : ParticleType::Point;
         return;
     case FileValue::Text:
-        *textField(o, setting.field) = std::string(text).substr(0, setting.textCapacity);
+        storeText(o, setting, text);
         return;
     }
 }
 
-void readStartupOptionsElement(Reader& r, StartupOptions& o)
+void readStartupOptionsElement(const Attributes& attributes, StartupOptions& o)
 {
     for (const Setting& setting : settingsTable())
-        readSetting(r, setting, o);
+        readSetting(attributes, setting, o);
 }
 
 // The file's bytes, when it is a regular file of at most the limit; a
@@ -138,64 +147,35 @@ std::string latin1(const XML_Char* utf8)
 
 void XMLCALL onElementStart(void* data, const XML_Char* name, const XML_Char** attributes)
 {
-    std::string& out = *static_cast<std::string*>(data);
-    out += '<' + latin1(name);
+    if (std::strcmp(name, "startup_options") != 0)
+        return;
+    Attributes& element = static_cast<std::vector<Attributes>*>(data)->emplace_back();
     for (const XML_Char** a = attributes; a[0]; a += 2)
-        out += ' ' + latin1(a[0]) + "=\"" + escapedAttribute(latin1(a[1])) + '"';
-    out += '>';
+        element[latin1(a[0])] = latin1(a[1]);
 }
 
-void XMLCALL onElementEnd(void* data, const XML_Char* name)
-{
-    *static_cast<std::string*>(data) += "</" + latin1(name) + '>';
-}
-
-// irrXML trusts its input: it reads past the end of a document that stops
-// inside a tag and miscounts '<' and '>' inside comments. So the document is
-// parsed by a conforming parser first, and irrXML reads only its elements and
-// attributes, written out plainly (comments, texts and declarations, which
-// the reader ignores anyway, are left out). The bytes are taken as
-// ISO-8859-1, where every byte is a character, since the file is written in
-// the Windows code page without an encoding declaration. Empty, with the
-// reason in error, when the document is not well-formed.
-std::string elementsOnly(const std::string& bytes, std::string& error)
+// The "startup_options" elements of the document, wherever they stand and
+// however often, in document order. The bytes are taken as ISO-8859-1, where
+// every byte is a character, since the file is written in the Windows code
+// page without an encoding declaration. Empty, with the reason in error, when
+// the document is not well-formed: such a file changes no setting.
+std::vector<Attributes> startupOptionsElements(const std::string& bytes, std::string& error)
 {
     XML_Parser parser = XML_ParserCreate("ISO-8859-1");
     if (!parser) {
         error = "out of memory";
         return {};
     }
-    std::string out;
-    XML_SetUserData(parser, &out);
-    XML_SetElementHandler(parser, onElementStart, onElementEnd);
+    std::vector<Attributes> elements;
+    XML_SetUserData(parser, &elements);
+    XML_SetStartElementHandler(parser, onElementStart);
     if (XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_ERROR) {
         error = "line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ": " + XML_ErrorString(XML_GetErrorCode(parser));
-        out.clear();
+        elements.clear();
     }
     XML_ParserFree(parser);
-    return out;
+    return elements;
 }
-
-// Hands bytes already in memory to irrXML.
-class MemoryReadCallBack final : public irr::io::IFileReadCallBack {
-public:
-    explicit MemoryReadCallBack(const std::string& bytes)
-        : bytes_(bytes)
-    {
-    }
-    int read(void* buffer, int sizeToRead) override
-    {
-        const size_t count = std::min(bytes_.size() - position_, static_cast<size_t>(std::max(sizeToRead, 0)));
-        std::memcpy(buffer, bytes_.data() + position_, count);
-        position_ += count;
-        return static_cast<int>(count);
-    }
-    long getSize() const override { return static_cast<long>(bytes_.size()); }
-
-private:
-    const std::string& bytes_;
-    size_t position_ = 0;
-};
 
 void appendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void appendFormat(std::string& out, const char* format, ...)
@@ -246,20 +226,14 @@ bool readOptionsFile(StartupOptions& options, const char* path)
         break;
     }
     std::string error;
-    const std::string elements = elementsOnly(bytes, error);
+    const std::vector<Attributes> elements = startupOptionsElements(bytes, error);
     if (!error.empty()) {
         Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "Options file %s is not well-formed XML (%s); the defaults stand.", path,
                                                          error.c_str());
         return true;
     }
-    MemoryReadCallBack callback(elements);
-    std::unique_ptr<Reader> reader(irr::io::createIrrXMLReader(&callback));
-    if (!reader)
-        return false;
-    while (reader->read()) {
-        if (reader->getNodeType() == irr::io::EXN_ELEMENT && std::strcmp(reader->getNodeName(), "startup_options") == 0)
-            readStartupOptionsElement(*reader, options);
-    }
+    for (const Attributes& element : elements)
+        readStartupOptionsElement(element, options);
     return true;
 }
 

@@ -109,6 +109,14 @@ void addHelpLines(LineWriter& out, const OverlaySnapshot& s)
 
 } // namespace
 
+unsigned fluidFillPercent(unsigned particleTotal, unsigned expectedParticleCount)
+{
+    // With no particles expected the fluids count as filled at once.
+    if (expectedParticleCount == 0)
+        return 100;
+    return static_cast<unsigned>(static_cast<unsigned long long>(particleTotal) * 100u / expectedParticleCount);
+}
+
 std::vector<OverlayLine> overlayLines(const OverlaySnapshot& s)
 {
     const bool benchmark = s.runMode == RunMode::Benchmark;
@@ -120,9 +128,7 @@ std::vector<OverlayLine> overlayLines(const OverlaySnapshot& s)
 
     const bool initialising = benchmark && !s.benchmarkStarted;
     if (initialising) {
-        // With no particles expected the fluids count as filled at once.
-        const unsigned percent =
-            s.expectedParticleCount == 0 ? 100u : static_cast<unsigned>(static_cast<unsigned long long>(s.particleTotal) * 100u / s.expectedParticleCount);
+        const unsigned percent = fluidFillPercent(s.particleTotal, s.expectedParticleCount);
         out.colour(kInitialisation);
         if (percent < 100)
             out.add(10, 20, "Fluid initialization: %d%%...", static_cast<int>(percent));

@@ -61,3 +61,7 @@ struct OverlaySnapshot {
 };
 
 std::vector<OverlayLine> overlayLines(const OverlaySnapshot& snapshot);
+
+// How full the fluids are, in percent of the particles expected (100 when
+// none are expected).
+unsigned fluidFillPercent(unsigned particleTotal, unsigned expectedParticleCount);

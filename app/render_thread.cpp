@@ -7,7 +7,10 @@
 #include "app/demo_window.h"
 #include "app/frame_update.h"
 #include "app/millisecond_timer.h"
+#include "app/overlay_lines.h"
 #include "app/run_loop.h"
+#include "app/run_results.h"
+#include "app/terminal_progress.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
 #include "engine/murvane.h"
@@ -15,12 +18,15 @@
 #include "monitor/temperature_log.h"
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
+#include "platform/display_server.h"
+#include "platform/terminal.h"
 #include "platform/processors.h"
 #include "platform/window.h"
 #include "physics/simulation_threads.h"
 #include "render/demo.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -49,6 +55,33 @@ public:
         return true;
     }
     bool quitRequested() override { return demoWindowState().quitRequested; }
+    void sampleTaken(const RunStats& stats) override { recordSample(runRecording(), stats, demo().particleTotal, demo().gpus.records); }
+    void passDone(const RunStats& stats) override
+    {
+        if (!progress_)
+            return;
+        const Demo& d = demo();
+        RunProgress p;
+        p.runMode = runConfig().runMode;
+        p.warmingUp = !stats.benchmarkStarted;
+        p.fluidPercent = fluidFillPercent(d.particleTotal, d.physics->expectedParticleCount);
+        p.elapsedMs = stats.elapsedMs;
+        p.durationMs = runConfig().durationMs;
+        p.fps = stats.currentFps;
+        p.sps = stats.currentSps;
+        progress_->update(p, stats.lastTimerMs);
+    }
+
+    // With no window title to watch, progress goes to standard error.
+    void showProgress() { progress_.emplace(stderr, platform::standardErrorIsTerminal()); }
+    void endProgress()
+    {
+        if (progress_)
+            progress_->finish();
+    }
+
+private:
+    std::optional<TerminalProgress> progress_;
 };
 
 void setTitle(const char* format)
@@ -113,10 +146,15 @@ void renderThreadMain()
         setTitle("Pelkora %s | Running...");
 
     DemoRunHost host;
+    if (!startupOptions().display_gui || platform::offscreenVideo())
+        host.showProgress();
     MillisecondTimer timer;
     RunLoop loop(host, stats, timer, loopSettings());
+    startRecording(runRecording());
     loop.start();
     loop.run();
+    host.endProgress();
+    endRecording(runRecording(), demo().gpus.records, runStats().runFinished);
 
     shutdownDemo();
     // Let go of the GL context so the next run's thread (or the main thread)

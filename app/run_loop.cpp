@@ -59,6 +59,7 @@ bool RunLoop::pass()
         sample();
     watchDisplayMode();
     stats_.passCounter += 1;
+    host_.passDone(stats_);
     std::this_thread::yield();
     return true;
 }
@@ -79,6 +80,7 @@ void RunLoop::sample()
     stats_.framesThisSecond = 0;
     stats_.msThisSecond = 0; // the part above one second is dropped
     takeSample(stats_, fps, sps);
+    host_.sampleTaken(stats_);
     if (!settings_.fullscreen && !host_.quitRequested()) {
         char title[128];
         std::snprintf(title, sizeof title, "Pelkora %s | FPS=%d - Running...", "Cascadium", stats_.currentFps);

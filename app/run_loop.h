@@ -25,6 +25,9 @@ public:
     // False when the display mode cannot be read.
     virtual bool currentDisplaySize(int& width, int& height) = 0;
     virtual bool quitRequested() = 0;
+    // Told of each one-second sample once it is taken, and of each pass.
+    virtual void sampleTaken(const RunStats&) {}
+    virtual void passDone(const RunStats&) {}
 };
 
 struct RunLoopSettings {

@@ -20,5 +20,5 @@ std::string summaryText(const std::string& text)
 
 std::string programFile(const char* relativePath)
 {
-    return processValues().moduleDirectory + relativePath;
+    return processValues().dataDirectory + relativePath;
 }

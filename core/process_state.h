@@ -8,6 +8,7 @@
 
 struct ProcessValues {
     std::string moduleDirectory; // executable's directory with its trailing '/'
+    std::string dataDirectory;   // the directory that holds "data/" (see core/data_directory.h)
     int mainThreadId = 0; // system thread id, shown by the overlay
     int vendorId = -1;
     int deviceId = -1;
@@ -36,8 +37,8 @@ struct SystemSummary {
 ProcessValues& processValues();
 SystemSummary& systemSummary();
 
-// A run-time file that lies beside the program ("data/smiley.jpg"), found
-// from the executable's directory whatever the working directory is.
+// A run-time file of the program's data ("data/smiley.jpg"), found from the
+// data directory whatever the working directory is.
 std::string programFile(const char* relativePath);
 
 // Cuts text to the capacity of a summary field.

@@ -61,7 +61,7 @@ const std::vector<Setting> kSettings = {
     {"display_latest_news", &O::display_latest_news, F::Flag, "%d"},
     {"submit_score_user_email", &O::submit_score_user_email, F::Text, "%s", {}, kEmailCapacity},
     {"score_server", &O::score_server, F::Text, "%s",
-     {{"/score_server=", "/score_server", E::Text, 0, "the score server's address (default http://127.0.0.1:8080)"}}, kServerAddressCapacity},
+     {{"/score_server=", "/score_server", E::Text, 0, "the score server's address (default http://127.0.0.1:8080)", "URL"}}, kServerAddressCapacity},
 
     // Not in the options file.
     {"contest_mode", &O::contest_mode, F::None, nullptr, {{"/contest_mode=", "/contest_mode", E::Integer, 0, "1 ends a run whose display mode changes"}}},
@@ -80,6 +80,12 @@ const std::vector<Setting> kSettings = {
     {"gpuMonitoringShown", &O::gpuMonitoringShown},
     {"physx_gpu_heap_size", &O::physx_gpu_heap_size, F::None, nullptr, {{"/physx_gpu_heap_size", "/physx_gpu_heap_size", E::Integer, 0, "GPU heap size in megabytes"}}},
     {"presetRun", &O::presetRun},
+    {"headless", &O::headless, F::None, nullptr,
+     {{"/headless", "/headless", E::Set, 1, "no window: draw off screen through EGL, no display server needed (/nogui does so too when there is no display)"}}},
+    {"results_json", &O::results_json, F::None, nullptr,
+     {{"/results_json=", "/results_json", E::Text, 0, "write the run's results as a JSON document to this file", "PATH"}}},
+    {"results_json_to_stdout", &O::results_json_to_stdout, F::None, nullptr,
+     {{"--json", "--json", E::Set, 1, "write the run's results as a JSON document to standard output, in place of the score lines"}}},
 };
 
 template <typename T> void assign(T& target, double value)
@@ -140,6 +146,12 @@ double loadNumber(const StartupOptions& options, const SettingField& field)
 bool isFloatField(const SettingField& field)
 {
     return std::holds_alternative<float StartupOptions::*>(field);
+}
+
+void storeText(StartupOptions& options, const Setting& setting, const std::string& text)
+{
+    if (std::string* target = textField(options, setting.field))
+        *target = setting.textCapacity ? text.substr(0, setting.textCapacity) : text;
 }
 
 std::string* textField(StartupOptions& options, const SettingField& field)

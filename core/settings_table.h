@@ -46,6 +46,7 @@ struct Switch {
     SwitchEffect effect = SwitchEffect::Set;
     int value = 0;               // for Set
     const char* help = nullptr;  // the --help line's text after the switch
+    const char* valueName = "TEXT"; // Text: what the value is, for --help
 };
 
 struct Setting {
@@ -55,7 +56,7 @@ struct Setting {
     FileValue fileValue;
     const char* fileFormat;      // printf format of the value when written
     Switch switches[2];
-    std::size_t textCapacity;    // most characters of a text setting
+    std::size_t textCapacity;    // most characters of a text setting; 0: no limit
 };
 
 const std::vector<Setting>& settingsTable();
@@ -65,6 +66,8 @@ const std::vector<Setting>& settingsTable();
 void storeNumber(StartupOptions& options, const SettingField& field, double value);
 double loadNumber(const StartupOptions& options, const SettingField& field);
 bool isFloatField(const SettingField& field);
+// Stores a text setting's text, cut at the row's capacity.
+void storeText(StartupOptions& options, const Setting& setting, const std::string& text);
 // The text of a text setting; null for the others.
 std::string* textField(StartupOptions& options, const SettingField& field);
 const std::string* textField(const StartupOptions& options, const SettingField& field);

@@ -18,10 +18,13 @@ namespace {
 thread_local mvRenderWindow* tCurrentRenderWindow = nullptr;
 
 // GLEW's entry points are process-wide; loading them needs a current context.
+// An EGL context (off-screen drawing) has no GLX display: GLEW then loads the
+// OpenGL entry points and reports only that GLX's are missing.
 bool loadGlEntryPoints()
 {
     glewExperimental = GL_TRUE;
-    return glewInit() == GLEW_OK;
+    const GLenum status = glewInit();
+    return status == GLEW_OK || status == GLEW_ERROR_NO_GLX_DISPLAY;
 }
 
 } // namespace

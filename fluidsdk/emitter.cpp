@@ -16,9 +16,13 @@ constexpr float kTwoPi = 6.28318530718f;
 // rate x dt particles per step add up exactly over any number of steps.
 constexpr double kWholeTolerance = 1e-5;
 
+// Emitters of one fluid made with the same seed still get sequences of their own.
+std::uint64_t mixedSeed(NxU32 seed, NxU32 index) { return (std::uint64_t{index} << 32) | seed; }
+
 }  // namespace
 
-Emitter::Emitter(Fluid& fluid, const NxFluidEmitterDesc& desc) : fluid_(fluid), desc_(desc), random_(desc.randomSeed) {}
+Emitter::Emitter(Fluid& fluid, const NxFluidEmitterDesc& desc, NxU32 index)
+    : fluid_(fluid), desc_(desc), random_(mixedSeed(desc.randomSeed, index)) {}
 
 NxFluid& Emitter::getFluid() const { return fluid_; }
 
@@ -68,8 +72,12 @@ NxU32 Emitter::emit(double dt, ParticleStore& store) {
         const float tilt = random_.unit() * desc_.randomAngle;
         const float around = random_.unit() * kTwoPi;
         const NxVec3 direction{std::sin(tilt) * std::cos(around), std::sin(tilt) * std::sin(around), std::cos(tilt)};
-        const NxVec3 p = pose * local;
         const NxVec3 v = pose.M * direction * desc_.fluidVelocityMagnitude + carried;
+        // The step's particles leave one after another: particle k left (k + u) / due of the step
+        // ago and has flown that long, so a batch spreads along the stream over v dt instead of
+        // starting as one dense puff at the opening.
+        const float flown = (static_cast<float>(k) + random_.unit()) / static_cast<float>(due) * static_cast<float>(dt);
+        const NxVec3 p = pose * local + v * flown;
         if (!store.append(p.x, p.y, p.z, v.x, v.y, v.z, desc_.particleLifetime)) break;
         ++added;
     }

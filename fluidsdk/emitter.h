@@ -20,7 +20,8 @@ struct EmitterOpening {
 
 class Emitter final : public NxFluidEmitter {
 public:
-    Emitter(Fluid& fluid, const NxFluidEmitterDesc& desc);
+    // index: how many emitters the fluid had made before this one.
+    Emitter(Fluid& fluid, const NxFluidEmitterDesc& desc, NxU32 index);
     NxFluid& getFluid() const override;
     NxShape* getFrameShape() const override { return desc_.frameShape; }
     NxU32 getNbParticlesEmitted() const override { return emitted_; }

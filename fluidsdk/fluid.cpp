@@ -7,6 +7,7 @@
 #include "fluidsdk/descriptor_checks.h"
 #include "fluidsdk/scene.h"
 #include "fluidsdk/sph_accelerations.h"
+#include "fluidsdk/wall_boundary.h"
 
 namespace fluidsdk {
 
@@ -59,7 +60,7 @@ NxFluidEmitter* Fluid::createEmitter(const NxFluidEmitterDesc& desc) {
         return nullptr;
     }
     scene_.waitForIdle();
-    emitters_.push_back(std::make_unique<Emitter>(*this, desc));
+    emitters_.push_back(std::make_unique<Emitter>(*this, desc, emittersMade_++));
     openings_.reserve(emitters_.size());
     return emitters_.back().get();
 }
@@ -94,7 +95,7 @@ void Fluid::step(const FluidStepContext& context) {
         computeAccelerations(context);
         for (std::size_t i = 0; i < store_.count; ++i) counts.neighbourPairs += 2 * std::size_t{store_.pairCount[i]};
     }
-    const FluidStepContext local{dt, context.gravity, context.shapes, context.splitter};
+    const FluidStepContext local{dt, context.gravity, context.shapes, context.splitter, context.sphKernels};
     const std::size_t chunks = (store_.count + kIntegrateChunk - 1) / kIntegrateChunk;
     context.splitter.run(chunks, 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t c = begin; c < end; ++c)
@@ -108,7 +109,8 @@ void Fluid::step(const FluidStepContext& context) {
 
 void Fluid::computeAccelerations(const FluidStepContext& context) {
     const CellLayout layout = sortByCell(store_, params_.kernelRadius);
-    computeSphAccelerations(sphKernels(), store_, layout, params_, context.splitter);
+    computeWallTerms(*context.shapes, store_, params_, context.splitter);
+    computeSphAccelerations(*context.sphKernels, store_, layout, params_, context.splitter);
 }
 
 void Fluid::integrate(const FluidStepContext& context, std::size_t begin, std::size_t end) {

@@ -14,6 +14,7 @@
 #include "fluidsdk/parallel.h"
 #include "fluidsdk/particle_collision.h"
 #include "fluidsdk/particle_store.h"
+#include "fluidsdk/sph_passes.h"
 
 namespace fluidsdk {
 
@@ -24,6 +25,7 @@ struct FluidStepContext {
     NxVec3 gravity;
     const std::vector<CollisionShape>* shapes;
     WorkSplitter splitter;
+    const SphKernelSet* sphKernels;
 };
 
 struct FluidStepCounts {
@@ -65,6 +67,7 @@ private:
     ParticleStore store_;
     std::vector<std::unique_ptr<Emitter>> emitters_;
     std::vector<EmitterOpening> openings_;
+    NxU32 emittersMade_ = 0;
     FluidStepCounts counts_;
 };
 

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "fluidsdk/kernel_share.h"
+
 namespace fluidsdk {
 
 namespace {
@@ -49,9 +51,12 @@ FluidParameters deriveFluidParameters(const NxFluidDesc& desc) {
     p.spikyGradient = static_cast<float>(45.0 / (kPi * std::pow(h, 6)));
     p.viscosityLaplacian = static_cast<float>(45.0 / (kPi * std::pow(h, 6)));
     p.poly6Gradient = static_cast<float>(-945.0 / (32.0 * kPi * std::pow(h, 9)));
-    p.particleMass = static_cast<float>(desc.restDensity / (poly6 * latticeKernelSum(s, h)));
+    const double latticeSum = latticeKernelSum(s, h);
+    p.latticeKernelSum = static_cast<float>(latticeSum);
+    p.particleMass = static_cast<float>(desc.restDensity / (poly6 * latticeSum));
     // The colour field falls from 1 to 0 across about one kernel radius at a free surface.
     p.surfaceThreshold = static_cast<float>(0.3 / h);
+    fillFreeSurfaceTable(p);
     return p;
 }
 

@@ -2,7 +2,10 @@
 // mass that gives a lattice at rest spacing the rest density, and the SPH kernel factors.
 #pragma once
 
+#include <array>
+
 #include "fluidsdk/fluid_sdk.h"
+#include "fluidsdk/sph_passes.h"
 
 namespace fluidsdk {
 
@@ -26,6 +29,11 @@ struct FluidParameters {
     float viscosityLaplacian = 0; // 45 / (pi h^6)
     float poly6Gradient = 0;      // -945 / (32 pi h^9)
     float surfaceThreshold = 0;   // colour-field gradient below which no surface tension acts
+    float latticeKernelSum = 0;   // sum of (h^2 - r^2)^3 over the rest lattice around one of its points
+    // The kernel's share beyond a free surface against its relative gradient (kernel_share.h), in
+    // steps of 1 / freeSurfaceTableScale.
+    std::array<float, kFreeSurfaceTableSteps + 1> freeSurfaceShare{};
+    float freeSurfaceTableScale = 0;
 };
 
 FluidParameters deriveFluidParameters(const NxFluidDesc& desc);

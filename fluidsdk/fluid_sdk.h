@@ -115,6 +115,9 @@ struct NxPhysicsSDKDesc {
     NxU32 meshCacheSize = 0xFFFFFFFFu;
     // Workers in the pool shared by every multithreaded scene; 0 = one per hardware thread.
     NxU32 workerThreadCount = 0;
+    // The same bits on every x86-64 processor: the SPH passes of the baseline instruction set
+    // without fused multiply-adds and with exact square roots, instead of the widest build.
+    bool portableResults = false;
 };
 
 // SDK-wide parameters for setParameter.

@@ -12,17 +12,27 @@ namespace {
 // the ground always has the final word.
 constexpr int kRounds = 2;
 
+// Below this approach speed a contact is resting and does not bounce: restitution on a particle
+// that gravity presses onto a shape each step would make it hop.
+constexpr float kBounceThreshold = 2.0f;   // m/s
+
+// Restitution removes the approaching normal velocity and returns e times it; Coulomb friction
+// removes at most mu times the normal velocity change from the tangential velocity (an impulse
+// bounded by mu times the normal impulse), so a slide on a flat shape decelerates by mu g.
 void respond(const CollisionShape& s, const CollisionResponse& response, const NxVec3& point, const NxVec3& n, NxVec3& v) {
     const NxVec3 bodyVelocity =
         s.dynamic ? s.linearVelocity + s.angularVelocity.cross(point - s.bodyCentre) : NxVec3{0, 0, 0};
-    NxVec3 relative = v - bodyVelocity;
+    const NxVec3 relative = v - bodyVelocity;
     const float vn = relative.dot(n);
     if (vn >= 0) return;
-    const float restitution = s.dynamic ? response.restitutionDynamic : response.restitutionStatic;
+    const float restitution =
+        -vn > kBounceThreshold ? (s.dynamic ? response.restitutionDynamic : response.restitutionStatic) : 0.0f;
     const float friction = s.dynamic ? response.frictionDynamic : response.frictionStatic;
-    const NxVec3 normalPart = n * vn;
-    relative = (relative - normalPart) * (1.0f - friction) - normalPart * restitution;
-    v = bodyVelocity + relative;
+    NxVec3 tangential = relative - n * vn;
+    const float slide = tangential.magnitude();
+    const float normalChange = -vn * (1.0f + restitution);
+    if (slide > 0) tangential *= std::max(0.0f, slide - friction * normalChange) / slide;
+    v = bodyVelocity + tangential - n * (vn * restitution);
 }
 
 bool resolvePlane(const CollisionShape& s, float distance, NxVec3& p1, NxVec3& n) {

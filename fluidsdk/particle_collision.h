@@ -1,7 +1,8 @@
 // Particles against shapes. Each particle's move from p0 to p1 is swept against every shape grown
 // by the collision distance, so no speed carries it through; a particle that starts inside (a
 // moving body, an emitter buried in its carrier) is pushed out to the nearest surface. Velocity
-// relative to the shape loses its normal part to restitution and its tangential part to friction.
+// relative to the shape keeps restitution times its normal part (above a bounce threshold) and
+// loses tangential speed to Coulomb friction.
 #pragma once
 
 #include <cstdint>

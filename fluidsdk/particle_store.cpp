@@ -23,7 +23,9 @@ std::size_t ParticleState::bytes() const {
 ParticleStore::ParticleStore(std::size_t capacity)
     : state(capacity), reordered(capacity), density(capacity), pressureTerm(capacity), inverseDensity(capacity),
       ax(capacity), ay(capacity), az(capacity), colourX(capacity), colourY(capacity), colourZ(capacity),
-      colourLaplacian(capacity), pairCount(capacity), collisionFlags(capacity), normalX(capacity),
+      colourLaplacian(capacity), surfaceX(capacity), surfaceY(capacity), surfaceZ(capacity),
+      surfaceSum(capacity), wallFill(capacity), wallFillGradientX(capacity), wallFillGradientY(capacity),
+      wallFillGradientZ(capacity), pairCount(capacity), collisionFlags(capacity), normalX(capacity),
       normalY(capacity), normalZ(capacity), keys(capacity), keysScratch(capacity), order(capacity),
       orderScratch(capacity), quantX(capacity), rowStart(capacity + 1), rowKey(capacity), slabRow(capacity + 2),
       windows(capacity * 2 * kWindowsPerParticle), windowCount(capacity), freeIds(capacity),
@@ -33,7 +35,7 @@ ParticleStore::ParticleStore(std::size_t capacity)
 }
 
 std::size_t ParticleStore::bytes() const {
-    return state.bytes() + reordered.bytes() + density.bytes() * 13 + pairCount.bytes() + collisionFlags.bytes() +
+    return state.bytes() + reordered.bytes() + density.bytes() * 21 + pairCount.bytes() + collisionFlags.bytes() +
            keys.bytes() * 2 + order.bytes() * 2 + quantX.bytes() + rowStart.bytes() + rowKey.bytes() +
            slabRow.bytes() + windows.bytes() + windowCount.bytes() + freeIds.bytes();
 }

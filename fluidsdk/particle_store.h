@@ -37,6 +37,11 @@ public:
     AlignedArray<float> density, pressureTerm, inverseDensity;
     AlignedArray<float> ax, ay, az;
     AlignedArray<float> colourX, colourY, colourZ, colourLaplacian;
+    // The free surface's terms (sph_passes.h): the density pass's gradient sum, then the energy's
+    // derivatives by that sum and by the density sum, for the force pass.
+    AlignedArray<float> surfaceX, surfaceY, surfaceZ, surfaceSum;
+    // The kernel's share outside the shapes and the gradient of its logarithm (wall_boundary.h).
+    AlignedArray<float> wallFill, wallFillGradientX, wallFillGradientY, wallFillGradientZ;
     AlignedArray<std::uint16_t> pairCount;
     AlignedArray<std::uint32_t> collisionFlags;
     AlignedArray<float> normalX, normalY, normalZ;

@@ -185,7 +185,7 @@ void Scene::stepOnThisThread(tbb::task_arena* pool) {
         rigidSettings_.dt = static_cast<float>(pendingDt_);
         rigidSolver_.step(actors_, rigidSettings_);
         gatherCollisionShapes(actors_, collisionShapes_);
-        const FluidStepContext context{pendingDt_, gravity_, &collisionShapes_, splitter};
+        const FluidStepContext context{pendingDt_, gravity_, &collisionShapes_, splitter, &sdk_.sphKernels()};
         for (const auto& fluid : fluids_) {
             fluid->step(context);
             const FluidStepCounts& c = fluid->lastStep();

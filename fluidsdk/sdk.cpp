@@ -6,6 +6,7 @@
 
 #include "fluidsdk/descriptor_checks.h"
 #include "fluidsdk/scene.h"
+#include "fluidsdk/sph_accelerations.h"
 
 namespace fluidsdk {
 
@@ -23,7 +24,8 @@ bool servedVersion(NxU32 version) {
 
 PhysicsSdk::PhysicsSdk(const NxPhysicsSDKDesc& desc, NxUserOutputStream* output)
     : report_(output),
-      pool_(desc.workerThreadCount == 0 ? tbb::task_arena::automatic : static_cast<int>(desc.workerThreadCount)) {
+      pool_(desc.workerThreadCount == 0 ? tbb::task_arena::automatic : static_cast<int>(desc.workerThreadCount)),
+      sphKernels_(desc.portableResults ? portableSphKernels() : fluidsdk::sphKernels()) {
     for (int i = 0; i < 5; ++i) parameters_[i] = kParameterDefaults[i];
 }
 

@@ -11,6 +11,7 @@
 
 #include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/error_report.h"
+#include "fluidsdk/sph_passes.h"
 
 namespace fluidsdk {
 
@@ -28,12 +29,16 @@ public:
     void releaseScene(NxScene& scene) override;
     void release() override;
 
+    // The build of the SPH passes every fluid of this SDK runs.
+    const SphKernelSet& sphKernels() const { return sphKernels_; }
+
 private:
     ~PhysicsSdk() override;
     static int parameterSlot(NxParameter parameter);
 
     ErrorReport report_;
     tbb::task_arena pool_;
+    const SphKernelSet& sphKernels_;
     std::atomic<float> parameters_[5];
     std::mutex scenesMutex_;
     std::vector<std::unique_ptr<Scene>> scenes_;

@@ -8,6 +8,7 @@ namespace fluidsdk {
 extern const SphKernelSet kSphKernels_baseline;
 extern const SphKernelSet kSphKernels_avx2;
 extern const SphKernelSet kSphKernels_avx512;
+extern const SphKernelSet kSphKernels_portable;
 
 namespace {
 
@@ -15,13 +16,14 @@ namespace {
 constexpr std::size_t kParticleChunk = 2048;
 
 struct KernelBuilds {
-    const SphKernelSet* sets[3];
+    const SphKernelSet* sets[4];
     std::size_t count = 0;
 };
 
 const KernelBuilds& kernelBuilds() {
     static const KernelBuilds builds = [] {
         KernelBuilds b;
+        b.sets[b.count++] = &kSphKernels_portable;
         b.sets[b.count++] = &kSphKernels_baseline;
         __builtin_cpu_init();
         const bool fma = __builtin_cpu_supports("fma");
@@ -40,6 +42,8 @@ std::span<const SphKernelSet* const> sphKernelBuilds() {
 }
 
 const SphKernelSet& sphKernels() { return *sphKernelBuilds().back(); }
+
+const SphKernelSet& portableSphKernels() { return kSphKernels_portable; }
 
 void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, const CellLayout& layout,
                              const FluidParameters& p, const WorkSplitter& splitter) {
@@ -62,6 +66,16 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
     data.windowCount = s.windowCount.data();
     data.pairCount = s.pairCount.data();
     data.density = s.density.data();
+    data.surfaceX = s.surfaceX.data();
+    data.surfaceY = s.surfaceY.data();
+    data.surfaceZ = s.surfaceZ.data();
+    data.surfaceSum = s.surfaceSum.data();
+    data.wallFill = s.wallFill.data();
+    data.wallFillGradientX = s.wallFillGradientX.data();
+    data.wallFillGradientY = s.wallFillGradientY.data();
+    data.wallFillGradientZ = s.wallFillGradientZ.data();
+    data.freeSurfaceShare = p.freeSurfaceShare.data();
+    data.freeSurfaceTableScale = p.freeSurfaceTableScale;
     data.inverseDensity = s.inverseDensity.data();
     data.pressureTerm = s.pressureTerm.data();
     data.massPoly6 = p.particleMass * p.poly6;
@@ -94,7 +108,8 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
             pass(data, begin * kParticleChunk, std::min(s.count, end * kParticleChunk));
         });
     };
-    std::fill_n(s.density.data(), s.count, 0.0f);
+    for (AlignedArray<float>* sum : {&s.density, &s.surfaceX, &s.surfaceY, &s.surfaceZ})
+        std::fill_n(sum->data(), s.count, 0.0f);
     overSlabs(kernels.densitySlab);
     overParticles(kernels.finishDensity);
     overSlabs(kernels.forceSlab);

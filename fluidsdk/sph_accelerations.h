@@ -12,13 +12,16 @@
 
 namespace fluidsdk {
 
-// Every build of the passes this processor runs, narrowest first.
+// Every build of the passes this processor runs, narrowest first (the portable one first of all).
 std::span<const SphKernelSet* const> sphKernelBuilds();
 // The widest of them.
 const SphKernelSet& sphKernels();
+// The build that gives the same bits on every x86-64 processor (see sph_passes_portable.cpp).
+const SphKernelSet& portableSphKernels();
 
 // Fills density, inverseDensity, pressureTerm, pairCount and the SPH accelerations ax, ay, az of
-// the store's particles, which sortByCell has ordered into layout.
+// the store's particles, which sortByCell has ordered into layout; wallFill and
+// wallFillGradient* must hold the shapes' terms of the sorted particles.
 void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& store, const CellLayout& layout,
                              const FluidParameters& params, const WorkSplitter& splitter);
 

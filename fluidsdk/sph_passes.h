@@ -12,6 +12,9 @@
 
 namespace fluidsdk {
 
+// Steps of the free surface's table (FluidParameters::freeSurfaceShare).
+constexpr int kFreeSurfaceTableSteps = 64;
+
 struct SphPassData {
     // Sorted particle state.
     const float *x, *y, *z, *vx, *vy, *vz;
@@ -23,19 +26,30 @@ struct SphPassData {
     std::size_t rowCount, slabCount;
     unsigned bitsY;
     float kernelRadius;
-    // Density pass: writes windows and forward pair counts, sums the poly6 kernel into density
-    // (which must be zero before).
+    // Density pass: writes windows and forward pair counts, sums the poly6 kernel into density and
+    // G = sum (h^2 - r^2)^2 (x_i - x_j) into surfaceX/Y/Z (which must be zero before).
     std::uint32_t* windows;
     std::uint8_t* windowCount;   // how many of a particle's windows are in use (packed at the front)
     std::uint16_t* pairCount;    // neighbours after the particle in sorted order
     float* density;
-    // Density finish: density, 1 / density and the pressure term; clears the force pass's sums.
+    float *surfaceX, *surfaceY, *surfaceZ;
+    float* surfaceSum;
+    // Density finish: the share of the kernel that lies in the fluid (shapes from wallFill, a free
+    // surface from the sum's relative gradient beyond what the shapes explain, freeSurfaceShare);
+    // density = sum / share, 1 / density and the pressure term (never tensile:
+    // p = stiffness * max(rho - restDensity, 0)); starts the acceleration with the shapes' push;
+    // turns surfaceX/Y/Z into the derivative of the particle's energy (per unit mass) by G and fills
+    // surfaceSum with that by the density sum, through the free surface's share; clears the force
+    // pass's other sums.
+    const float *wallFill, *wallFillGradientX, *wallFillGradientY, *wallFillGradientZ;
+    const float* freeSurfaceShare;
+    float freeSurfaceTableScale;
     float* inverseDensity;
-    float* pressureTerm;         // pressureScale * p / rho^2
+    float* pressureTerm;         // pressureScale * p / (rho^2 share)
     float massPoly6, restDensity, stiffness;
     float pressureScale;         // m * 45 / (pi h^6)
-    // Force pass: sums the SPH acceleration (pressure and viscosity) and the colour field's
-    // gradient and Laplacian; its finish adds surface tension to the acceleration.
+    // Force pass: sums the SPH acceleration (pressure, the free surface's share and viscosity) and
+    // the colour field's gradient and Laplacian; its finish adds surface tension to the acceleration.
     float *ax, *ay, *az;
     float *colourX, *colourY, *colourZ, *colourLaplacian;
     float viscosityScale;        // viscosity * m * 45 / (pi h^6)

@@ -118,9 +118,12 @@ inline void addTo(float* p, VF v, VI index, VI end) {
 // 1 / sqrt(v) for normal positive v. AVX-512's estimate has 14 bits and is used as it is; the
 // 12-bit estimate of the narrower sets gets one Newton step (about 22 bits). A correctly rounded
 // square root and divide would take most of the force pass; an error of 1e-4 in a pair's force
-// is far below anything the fluid shows.
+// is far below anything the fluid shows. The portable build (baseline set) takes the correctly
+// rounded square root and divide instead, since the estimates differ between processors.
 inline VF inverseSqrt(VF v) {
-#if defined(__AVX512F__)
+#if defined(FLUIDSDK_EXACT_SQRT)
+    return splat(1.0f) / (VF)_mm_sqrt_ps((__m128)v);
+#elif defined(__AVX512F__)
     return vrsqrtEstimate(v);
 #else
     const VF y = vrsqrtEstimate(v);
@@ -205,14 +208,15 @@ inline void forEachRow(const SphPassData& d, std::size_t slab, RowVisitor&& visi
     }
 }
 
-// Density pass: each particle's forward windows, then the poly6 sums over them. The particle's
-// own sum is added to density[i] (which may already hold shares of particles before it), the
-// other particle's share to density[j].
+// Density pass: each particle's forward windows, then the poly6 sums and their gradients over
+// them. The particle's own sums are added to density[i] and surfaceX/Y/Z[i] (which may already
+// hold shares of particles before it), the other particle's shares to those of j.
 void densitySlab(const SphPassData& d, std::size_t slab) {
     // Local copies: the masked stores may alias anything, d included, as far as the compiler knows.
     const float *const x = d.x, *const y = d.y, *const z = d.z;
     const std::int32_t* const quantX = d.quantX;
     float* const density = d.density;
+    float *const gradientX = d.surfaceX, *const gradientY = d.surfaceY, *const gradientZ = d.surfaceZ;
     const std::uint32_t wholeLimit = wholeRegisterLimit(d, slab);
     const VF h2v = splat(d.kernelRadius * d.kernelRadius);
     forEachRow(d, slab, [&](std::size_t r, const NeighbourRow* rows, int rowCount) {
@@ -227,7 +231,7 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                 const std::int32_t qi = quantX[i];
                 const VF xv = splat(x[i]), yv = splat(y[i]), zv = splat(z[i]);
                 std::uint32_t* window = d.windows + std::size_t{i} * 2 * kWindowsPerParticle;
-                VF sum = VF{};
+                VF sum = VF{}, gx = VF{}, gy = VF{}, gz = VF{};
                 int pairs = 0;
                 unsigned kept = 0;
                 // Sums the window [a, b) and keeps the part of it from its first to its last
@@ -241,9 +245,16 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                         const VF r2 = dx * dx + dy * dy + dz * dz;
                         const LaneMask inside = insideKernel(r2, h2v, index, endv);
                         const VF t = keepLanes(h2v - r2, inside);
-                        const VF t3 = t * t * t;
+                        const VF t2 = t * t, t3 = t2 * t;
+                        const VF ex = t2 * dx, ey = t2 * dy, ez = t2 * dz;
                         sum += t3;
+                        gx += ex;
+                        gy += ey;
+                        gz += ez;
                         addTo<Whole>(density + j, t3, index, endv);
+                        addTo<Whole>(gradientX + j, -ex, index, endv);
+                        addTo<Whole>(gradientY + j, -ey, index, endv);
+                        addTo<Whole>(gradientZ + j, -ez, index, endv);
                         const unsigned bits = laneBits(inside);
                         pairs += __builtin_popcount(bits);
                         // A register with no lane inside moves first past itself, which is still
@@ -272,6 +283,9 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                 for (int k = 0; k <= rowCount; ++k) visitWindow(ranges[2 * k], ranges[2 * k + 1]);
                 d.windowCount[i] = static_cast<std::uint8_t>(kept);
                 density[i] += sumLanes(sum);
+                gradientX[i] += sumLanes(gx);
+                gradientY[i] += sumLanes(gy);
+                gradientZ[i] += sumLanes(gz);
                 d.pairCount[i] = static_cast<std::uint16_t>(pairs > 65535 ? 65535 : pairs);
             }
         };
@@ -280,16 +294,78 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
     });
 }
 
-// Turns the poly6 sums of [begin, end) into densities (adding the particle itself), pressure
-// terms and 1 / density, and clears the particles' force sums for the force pass.
+// The share of the kernel beyond a free surface (kernel_share.h's table, linear between entries)
+// and its derivative by the relative gradient.
+struct TableValue {
+    float value, slope;
+};
+inline TableValue freeSurfaceShare(const SphPassData& d, float relativeGradient) {
+    const float t = relativeGradient * d.freeSurfaceTableScale;
+    if (!(t < static_cast<float>(kFreeSurfaceTableSteps))) return {d.freeSurfaceShare[kFreeSurfaceTableSteps], 0.0f};
+    const int k = static_cast<int>(t);
+    const float step = d.freeSurfaceShare[k + 1] - d.freeSurfaceShare[k];
+    return {d.freeSurfaceShare[k] + (t - static_cast<float>(k)) * step, step * d.freeSurfaceTableScale};
+}
+
+// Turns the poly6 sums of [begin, end) into densities, pressure terms and 1 / density; starts the
+// accelerations with the shapes' push, prepares the free surface's force terms and clears the
+// force pass's other sums.
+//
+// A particle near a shape or a free surface misses part of its kernel, so its plain sum reads
+// under-dense and it sinks into the floor or packs itself against the surface layer until the sum
+// reaches the pressure it must carry. Its density is the sum over the share of the kernel that lies
+// in the fluid (a Shepard-type renormalisation, as in Ferrand et al. 2013, "Unified
+// semi-analytical wall boundary conditions for inviscid, laminar or turbulent flows in the meshless
+// SPH method"): the shapes' share is known from their distance; the rest of the sum's relative
+// gradient grad(sum) / sum = -6 G / sum, beyond the shapes' grad(log fill), belongs to a free surface
+// at the distance where a half-space has that relative gradient. A lone particle or a thin spray
+// reads at most twice its plain sum, far below rest density.
+//
+// The forces derive from the fluid's energy, the sum of m e(rho) with de / drho = p / rho^2, so
+// they do no work around a closed path and a resting fluid settles (a force that did would keep
+// the surface boiling or drive a circulation along the walls): pairs in the symmetric form with
+// p / (rho^2 share) (the sums' own derivative, with the spiky kernel's gradient for the poly6
+// one), the shapes' push p / rho grad(log wallFill) (their share's derivative by the particle's
+// own position), and the free surface's share's derivative by G and by the sum, which the force
+// pass applies pair by pair through the derivatives of both. (Twice the shapes' push, the pressure
+// of a mirrored fluid, would hold a column's bottom layer off the collision distance, but it does
+// work around a path down a wall and back up the middle and drives a circulation there.)
 void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
     const float h2 = d.kernelRadius * d.kernelRadius, self = h2 * h2 * h2;
+    // The share of the kernel in the fluid is never taken below that of a particle in the corner of
+    // three faces just under a free surface.
+    constexpr float kLeastShare = 1.0f / 16.0f;
     for (std::size_t i = begin; i < end; ++i) {
-        const float rho = d.massPoly6 * (d.density[i] + self);
+        const float sum = d.density[i] + self, toRelative = -6.0f / sum;
+        const float ux = toRelative * d.surfaceX[i], uy = toRelative * d.surfaceY[i], uz = toRelative * d.surfaceZ[i];
+        const float wx = d.wallFillGradientX[i], wy = d.wallFillGradientY[i], wz = d.wallFillGradientZ[i];
+        const float sx = ux - wx, sy = uy - wy, sz = uz - wz;
+        const float surfaceGradient = __builtin_sqrtf(sx * sx + sy * sy + sz * sz);
+        const TableValue air = freeSurfaceShare(d, surfaceGradient);
+        const float fluidShare = d.wallFill[i] * (1.0f - air.value);
+        const bool least = !(fluidShare > kLeastShare);
+        const float share = least ? kLeastShare : fluidShare;
+        const float rho = d.massPoly6 * sum / share;
         d.density[i] = rho;
         d.inverseDensity[i] = 1.0f / rho;
-        d.pressureTerm[i] = d.pressureScale * d.stiffness * (rho - d.restDensity) / (rho * rho);
-        d.ax[i] = d.ay[i] = d.az[i] = 0;
+        // An under-dense particle has no pressure rather than a pull: a tensile pressure makes
+        // sparse particles clump and overshoot; cohesion is the surface tension's.
+        const float excess = rho > d.restDensity ? rho - d.restDensity : 0.0f;
+        const float pressureOverRho = d.stiffness * excess / rho;
+        d.pressureTerm[i] = d.pressureScale * pressureOverRho / (rho * share);
+        d.ax[i] = pressureOverRho * wx;
+        d.ay[i] = pressureOverRho * wy;
+        d.az[i] = pressureOverRho * wz;
+        // d e / d(relative gradient) = p / rho * d log rho / d|s| = p / rho * share' / (1 - share),
+        // along s / |s|; s = -6 G / sum - grad(log wallFill).
+        const float byGradient = least || !(surfaceGradient > 0)
+                                     ? 0.0f
+                                     : pressureOverRho * air.slope / ((1.0f - air.value) * surfaceGradient);
+        const float bySum = byGradient * toRelative;   // times s, by G
+        d.surfaceX[i] = bySum * sx;
+        d.surfaceY[i] = bySum * sy;
+        d.surfaceZ[i] = bySum * sz;
+        d.surfaceSum[i] = -byGradient * (sx * ux + sy * uy + sz * uz) / sum;
         d.colourX[i] = d.colourY[i] = d.colourZ[i] = d.colourLaplacian[i] = 0;
     }
 }
@@ -303,6 +379,8 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
     // Local copies: the masked stores may alias anything, d included, as far as the compiler knows.
     const float *const x = d.x, *const y = d.y, *const z = d.z, *const vx = d.vx, *const vy = d.vy, *const vz = d.vz;
     const float *const inverseDensity = d.inverseDensity, *const pressureTerm = d.pressureTerm;
+    const float *const surfaceX = d.surfaceX, *const surfaceY = d.surfaceY, *const surfaceZ = d.surfaceZ,
+                *const surfaceSum = d.surfaceSum;
     float *const ax = d.ax, *const ay = d.ay, *const az = d.az;
     float *const colourX = d.colourX, *const colourY = d.colourY, *const colourZ = d.colourZ;
     float *const colourLaplacian = d.colourLaplacian;
@@ -310,6 +388,7 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
     const float h = d.kernelRadius, h2 = h * h;
     const std::uint32_t first = d.rowStart[d.slabRow[slab]], last = d.rowStart[d.slabRow[slab + 1]];
     const VF hv = splat(h), h2v = splat(h2), h2x3 = splat(3.0f * h2), seven = splat(7.0f), one = splat(1.0f);
+    const VF four = splat(4.0f), six = splat(6.0f);
     // Closer pairs than this count as coincident: no direction, no pressure push.
     const VF coincident = splat(1e-30f);
     for (std::uint32_t i = first; i < last; ++i) {
@@ -321,6 +400,8 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
             const VF pv = splat(pressureTerm[i]);
             const VF invRhoI = splat(inverseDensity[i]);
             const VF viscosityI = splat(d.viscosityScale * inverseDensity[i]);
+            const VF surfaceXI = splat(surfaceX[i]), surfaceYI = splat(surfaceY[i]), surfaceZI = splat(surfaceZ[i]);
+            const VF surfaceSumI = splat(surfaceSum[i]);
             VF fx{}, fy{}, fz{}, cx{}, cy{}, cz{}, lap{};
             for (unsigned k = 0; k < windowCount; ++k) {
                 const std::uint32_t a = window[2 * k], b = window[2 * k + 1];
@@ -336,14 +417,20 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
                     const VF invRhoJ = load(inverseDensity + j);
                     const VF wp = (pv + load(pressureTerm + j)) * (hr * hr * inverseR);
                     const VF wv = viscosityI * invRhoJ * hr;
-                    const VF ex = wp * dx + wv * (load(vx + j) - vxv);
-                    const VF ey = wp * dy + wv * (load(vy + j) - vyv);
-                    const VF ez = wp * dz + wv * (load(vz + j) - vzv);
+                    const VF s = keepLanes(h2v - r2, inside);
+                    const VF s2 = s * s;
+                    // The free surface: with L the energy's derivatives by G and c those by the
+                    // sum, each particle of the pair gets the other's share of
+                    // (L_i - L_j) (4 s r r - s^2) + 6 s^2 (c_i + c_j) r.
+                    const VF lx = surfaceXI - load(surfaceX + j), ly = surfaceYI - load(surfaceY + j),
+                             lz = surfaceZI - load(surfaceZ + j);
+                    const VF along = four * s * (lx * dx + ly * dy + lz * dz) + six * s2 * (surfaceSumI + load(surfaceSum + j));
+                    const VF ex = (wp + along) * dx - s2 * lx + wv * (load(vx + j) - vxv);
+                    const VF ey = (wp + along) * dy - s2 * ly + wv * (load(vy + j) - vyv);
+                    const VF ez = (wp + along) * dz - s2 * lz + wv * (load(vz + j) - vzv);
                     fx += ex;
                     fy += ey;
                     fz += ez;
-                    const VF s = keepLanes(h2v - r2, inside);
-                    const VF s2 = s * s;
                     const VF tx = s2 * dx, ty = s2 * dy, tz = s2 * dz;
                     const VF curve = s * (h2x3 - seven * r2);
                     cx += invRhoJ * tx;

@@ -4,7 +4,7 @@
 #include "core/startup_options.h"
 #include "engine/trace_mgr.h"
 #include "physics/colliders.h"
-#include "physics/physx_startup.h"
+#include "physics/physx_scenes.h"
 #include "physics/scene_description.h"
 
 #include <algorithm>
@@ -68,6 +68,15 @@ unsigned emitterRate(const StartupOptions& options, unsigned totalEmitters)
     return std::min(rate, cap);
 }
 
+float particleLifetime(const StartupOptions& options)
+{
+    if (options.particles_lifetime >= 0.0f)
+        return options.particles_lifetime;
+    trace().logTrace(2, "particles_lifetime=%.2f is negative: particles live until the fluid is full (0)",
+                     static_cast<double>(options.particles_lifetime));
+    return 0.0f;
+}
+
 unsigned expectedParticleCount(unsigned expectedSum, bool presetRun)
 {
     return expectedSum / 100 * (presetRun ? 98 : 90);
@@ -85,33 +94,10 @@ bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot,
         desc.flags &= ~NxU32 { NX_FF_HARDWARE };
 
     slot.maxParticles = maxParticles;
-    slot.positions = AlignedBuffer<float>(maxParticles * 3);
-    slot.lifetimes = AlignedBuffer<float>(maxParticles * 3);
-    slot.velocities = AlignedBuffer<float>(maxParticles * 3);
-    slot.densities = AlignedBuffer<float>(maxParticles);
-    slot.ids = AlignedBuffer<NxU32>(maxParticles);
+    slot.buffers = FluidBuffers(maxParticles, withCollisionNormals);
     slot.renderPositions = AlignedBuffer<float>(maxParticles * 3);
     slot.renderLifetimes = AlignedBuffer<float>(maxParticles * 3);
-    if (withCollisionNormals)
-        slot.collisionNormals = AlignedBuffer<float>(maxParticles * 3);
-    slot.liveParticles = 0;
-
-    NxParticleData& data = desc.particlesWriteData;
-    data.numParticlesPtr = &slot.liveParticles;
-    data.bufferPos = slot.positions.data();
-    data.bufferPosByteStride = 12;
-    data.bufferVel = slot.velocities.data();
-    data.bufferVelByteStride = 12;
-    data.bufferLife = slot.lifetimes.data();
-    data.bufferLifeByteStride = 12;
-    data.bufferDensity = slot.densities.data();
-    data.bufferDensityByteStride = 4;
-    data.bufferId = slot.ids.data();
-    data.bufferIdByteStride = 4;
-    if (withCollisionNormals) {
-        data.bufferCollisionNormal = slot.collisionNormals.data();
-        data.bufferCollisionNormalByteStride = 12;
-    }
+    desc.particlesWriteData = slot.buffers.writeData();
     desc.compartment = nextCompartment(world, sceneSlot);
 
     slot.fluid = sceneSlot.scene->createFluid(desc);
@@ -122,9 +108,11 @@ bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot,
     return true;
 }
 
-bool addFluidEmitter(FluidSlot& slot, unsigned index, float lifetime, NxActor& carrier, float angle, const StartupOptions& options)
+bool addFluidEmitter(FluidSlot& slot, unsigned index, float lifetime, NxActor& carrier, float angle, NxU32 seed,
+                     const StartupOptions& options)
 {
     DemoEmitterValues values;
+    values.randomSeed = seed;
     values.size = options.physx_fluid_emitter_size;
     values.velocity = options.physx_fluid_velocity;
     values.rate = static_cast<float>(slot.rate);
@@ -166,7 +154,7 @@ void createPhysicsScenes(PhysicsWorld& world, const StartupOptions& options, con
     const SceneLayout& layout = world.layout;
     const unsigned totalEmitters = layout.fluidsPerScene * layout.sceneCount * layout.emittersPerFluid;
     const double step = totalEmitters ? 360.0 / totalEmitters : 0.0;
-    const float lifetime = options.particles_lifetime;
+    const float lifetime = particleLifetime(options);
     double angle = 0.0;
     unsigned expected = 0;
     unsigned fluidsCreated = 0;
@@ -196,7 +184,8 @@ void createPhysicsScenes(PhysicsWorld& world, const StartupOptions& options, con
                 expected = static_cast<unsigned>(expected + static_cast<double>(rate) * lifetime);
                 fluid->lifetime = lifetime;
                 if (carrier)
-                    addFluidEmitter(*fluid, k, lifetime, *carrier, static_cast<float>(theta), options);
+                    addFluidEmitter(*fluid, k, lifetime, *carrier, static_cast<float>(theta),
+                                    static_cast<NxU32>(world.carriers.size()), options);
             }
         }
         world.sceneSlots.push_back(std::move(slot));

@@ -10,13 +10,16 @@ struct DemoSceneDescription;
 
 // Particles per second of each emitter when the run has totalEmitters.
 unsigned emitterRate(const StartupOptions& options, unsigned totalEmitters);
+// particles_lifetime in seconds, 0 (never dying) for a negative value, which is logged.
+float particleLifetime(const StartupOptions& options);
 // The particle total at which the fluids count as filled, from the sum of
 // rate x lifetime over all emitters.
 unsigned expectedParticleCount(unsigned expectedSum, bool presetRun);
 
 bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& fluidSlot, unsigned maxParticles,
               bool withCollisionNormals, const StartupOptions& options);
-bool addFluidEmitter(FluidSlot& fluidSlot, unsigned index, float lifetime, NxActor& carrier, float angle,
+// seed: the emitter's jitter sequence (the run's emitter number + 1).
+bool addFluidEmitter(FluidSlot& fluidSlot, unsigned index, float lifetime, NxActor& carrier, float angle, NxU32 seed,
                      const StartupOptions& options);
 bool releaseFluidEmitters(FluidSlot* fluidSlot);
 bool releaseFluidSlot(NxScene* scene, std::unique_ptr<FluidSlot>& fluidSlot);

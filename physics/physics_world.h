@@ -6,6 +6,7 @@
 
 #include "fluidsdk/fluid_sdk.h"
 #include "physics/aligned_buffer.h"
+#include "physics/fluid_buffers.h"
 #include "platform/auto_reset_event.h"
 
 #include <atomic>
@@ -18,17 +19,11 @@ struct FluidSlot {
     NxFluid* fluid = nullptr;
     std::vector<NxFluidEmitter*> emitters; // emitterCount entries, null until created
     unsigned emitterCount = 0;
-    NxU32 liveParticles = 0; // written by the SDK inside fetchResults
     unsigned maxParticles = 0;
     unsigned rate = 1000;   // particles per second
     float lifetime = 2.0f;  // seconds
 
-    AlignedBuffer<float> positions;  // 3 floats per particle
-    AlignedBuffer<float> lifetimes;  // 12 bytes per particle, remaining life first
-    AlignedBuffer<float> velocities; // 3 floats per particle
-    AlignedBuffer<float> densities;
-    AlignedBuffer<float> collisionNormals; // made only on request
-    AlignedBuffer<NxU32> ids;
+    FluidBuffers buffers; // the SDK's write buffers and live particle count
     AlignedBuffer<float> renderPositions; // the render thread's copy
     AlignedBuffer<float> renderLifetimes;
     unsigned renderParticles = 0; // particles in the render copy

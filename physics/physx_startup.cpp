@@ -1,11 +1,10 @@
-// SDK start-up with its version fall-back, scene creation with the
-// hardware-to-software retry, and the colliders' actors.
+// SDK start-up with its version fall-back.
 #include "physics/physx_startup.h"
 
 #include "core/message_boxes.h"
 #include "core/startup_options.h"
-#include "physics/scene_description.h"
 #include "engine/trace_mgr.h"
+#include "physics/physx_scenes.h"
 
 namespace {
 
@@ -30,12 +29,6 @@ NxPhysicsSDKDesc baseSdkDescriptor()
 }
 
 } // namespace
-
-PhysicsStatus& physicsStatus()
-{
-    static PhysicsStatus status;
-    return status;
-}
 
 unsigned checkPhysXHardware()
 {
@@ -84,11 +77,7 @@ bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, i
     trace().logTrace(4, world.hardwarePresent ? "NVIDIA PhysX: PhysX hardware detected (NX_HW_VERSION_ATHENA_1_0)."
                                               : "NVIDIA PhysX: PhysX hardware not detected (NX_HW_VERSION_NONE).");
 
-    world.sdk->setParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED, 0.0225f);
-    world.sdk->setParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED, 0.0196f);
-    world.sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
-    world.sdk->setParameter(NX_CONTINUOUS_CD, 1.0f);
-    world.sdk->setParameter(NX_CCD_EPSILON, 0.01f);
+    setDemoSdkParameters(*world.sdk);
 
     trace().logTrace(4, "NVIDIA PhysX engine version %d.%d.%d successfully started.", major, minor, patch);
     return true;
@@ -111,57 +100,5 @@ bool stopPhysX(PhysicsWorld& world)
         world.sdk = nullptr;
         trace().logTrace(4, "NVIDIA PhysX shutdown ok.");
     }
-    return true;
-}
-
-SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const StartupOptions& options)
-{
-    const unsigned emitters = options.num_fluid_emitters > 0 ? static_cast<unsigned>(options.num_fluid_emitters) : 0;
-    if (ppuCount == 0 && !hardwarePresent)
-        return { emitters, 1, 1, options.multithreaded_physx ? emitters : 0 };
-    if (options.oneEmitterPerFluid)
-        return { 1, emitters, 1, 0 };
-    return { 1, 1, emitters, 0 };
-}
-
-NxScene* createPhysXScene(PhysicsWorld& world, const StartupOptions& options)
-{
-    if (!world.sdk)
-        return nullptr;
-    NxSceneDesc desc;
-    desc.gravity = NxVec3(0, -14.8f, 0);
-    desc.flags = 0;
-    if (options.multicore_cpu_physx)
-        desc.flags = 0x4C;
-    if (options.multithreaded_physx)
-        desc.flags = options.threadPerScene ? 0x40 : 0x4C;
-    const bool hardware = !options.physx_cpu && physicsStatus().physxHardwarePresent;
-    desc.simType = hardware ? NX_SIMULATION_HW : NX_SIMULATION_SW;
-
-    NxScene* scene = world.sdk->createScene(desc);
-    bool onHardware = hardware;
-    if (!scene && hardware) {
-        desc.simType = NX_SIMULATION_SW;
-        onHardware = false;
-        scene = world.sdk->createScene(desc);
-        if (!scene)
-            return nullptr;
-    }
-    if (!scene) {
-        trace().logTrace(1, "NVIDIA PhysX: could not create PhysX scene!");
-        return nullptr;
-    }
-    physicsStatus().sceneOnHardware = onHardware;
-
-    scene->getMaterialFromIndex(0)->loadFromDesc(demoMaterialDesc());
-    scene->setTiming(0.004f, 4, NX_TIMESTEP_FIXED);
-    return scene;
-}
-
-bool releasePhysXScene(PhysicsWorld& world, NxScene* scene)
-{
-    if (!world.sdk || !scene)
-        return false;
-    world.sdk->releaseScene(*scene);
     return true;
 }

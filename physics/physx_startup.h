@@ -1,5 +1,5 @@
-// Starting and stopping the fluid SDK, the scene layout, the scenes and
-// their colliders.
+// Starting and stopping the fluid SDK: the start-up check, the version
+// fall-back with its error box, and the release.
 #pragma once
 
 #include "physics/physics_world.h"
@@ -19,8 +19,3 @@ bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, i
 // Tries 2.8.4 down to 2.8.1; shows the error box when none starts.
 bool startPhysXWithFallback(PhysicsWorld& world, const StartupOptions& options);
 bool stopPhysX(PhysicsWorld& world);
-
-SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const StartupOptions& options);
-
-NxScene* createPhysXScene(PhysicsWorld& world, const StartupOptions& options);
-bool releasePhysXScene(PhysicsWorld& world, NxScene* scene);

@@ -5,26 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
-
-DemoSceneDescription defaultDemoScene(unsigned index, unsigned sceneCount) {
-    DemoSceneDescription description;
-    description.emitterAngles.push_back(static_cast<float>(index) * (360.0f / static_cast<float>(sceneCount)) * kPi / 180.0f);
-    return description;
-}
-
-NxSceneDesc demoSceneDesc(const DemoSceneDescription& description, NxU32 flags) {
-    NxSceneDesc desc;
-    desc.gravity = description.gravity;
-    desc.flags = flags;
-    desc.simType = NX_SIMULATION_SW;
-    return desc;
-}
-
 NxMaterialDesc demoMaterialDesc() {
     NxMaterialDesc material;
     material.dynamicFriction = 0.2f;
@@ -98,6 +78,7 @@ NxFluidEmitterDesc demoEmitterDesc(const DemoEmitterValues& values, NxShape* car
     desc.rate = values.rate;
     desc.particleLifetime = values.lifetime;
     desc.repulsionCoefficient = values.repulsionCoefficient;
+    desc.randomSeed = values.randomSeed;
     desc.flags = values.flags;
     return desc;
 }
@@ -111,32 +92,5 @@ bool createDemoColliders(NxScene& scene, const DemoSceneDescription& description
     if (!objects.ground || !objects.pillar) return false;
     for (NxActor* sphere : objects.spheres)
         if (!sphere) return false;
-    return true;
-}
-
-bool buildDemoScene(NxScene& scene, const DemoSceneDescription& description, const NxParticleData& writeData,
-                    NxCompartment* compartment, DemoSceneObjects& objects) {
-    NxMaterial* material = scene.getMaterialFromIndex(0);
-    if (!material || !material->loadFromDesc(demoMaterialDesc())) return false;
-    scene.setTiming(0.004f, 4, NX_TIMESTEP_FIXED);
-
-    NxFluidDesc fluid = demoFluidDesc(description.fluid);
-    fluid.particlesWriteData = writeData;
-    fluid.compartment = compartment;
-    objects.fluid = scene.createFluid(fluid);
-    if (!objects.fluid) return false;
-
-    if (!createDemoColliders(scene, description, objects)) return false;
-
-    for (const float angle : description.emitterAngles) {
-        NxActor* carrier = createBoxActor(scene, carrierPosition(description, angle), description.carrierSize,
-                                          description.carrierDensity, true);
-        if (!carrier) return false;
-        objects.carriers.push_back(carrier);
-        NxFluidEmitter* emitter =
-            objects.fluid->createEmitter(demoEmitterDesc(description.emitter, carrier->getShapes()[0], angle));
-        if (!emitter) return false;
-        objects.emitters.push_back(emitter);
-    }
     return true;
 }

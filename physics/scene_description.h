@@ -1,10 +1,9 @@
-// The demo's physics scenes as plain data, and the one function that builds such a scene into the
-// fluid SDK. The program's physics start-up and the fluid benchmark both build from here, so the
-// benchmark measures exactly the scenes the demo simulates.
+// The demo's physics scenes as plain data: gravity, colliders, carriers and the values of every
+// fluid and emitter, with the descriptors made from them. createPhysicsScenes (fluids.h) builds
+// the program's scenes from here, and the fluid benchmark's demo workload runs that same function.
 #pragma once
 
 #include <array>
-#include <vector>
 
 #include "fluidsdk/fluid_sdk.h"
 
@@ -49,6 +48,8 @@ struct DemoEmitterValues {
     float rate = 2000.0f;
     float lifetime = 15.0f;
     float repulsionCoefficient = 0.02f;
+    // Each emitter of a run gets its own jitter sequence: the run's emitter number + 1.
+    NxU32 randomSeed = 1;
     NxU32 flags = NX_FEF_VISUALIZATION | NX_FEF_ENABLED | NX_FEF_ADD_BODY_VELOCITY;
 };
 
@@ -62,22 +63,16 @@ struct DemoSceneDescription {
                                        {{6.0f, 7.0f, -6.0f}, 3.0f},
                                        {{-1.0f, 3.8f, 1.5f}, 4.0f}}};
     DemoBox pillar{{0.0f, 4.0f, -4.0f}, {2.0f, 8.0f, 2.0f}, 2.0f, false};
-    // Each emitter stands on a kinematic carrier box on a circle around the scene centre.
+    // Each emitter stands on a kinematic carrier box on a circle around the scene centre
+    // (the angles follow the run's emitter count, fluids.h).
     NxVec3 carrierSize{0.5f, 1.0f, 0.5f};
     float carrierHeight = 0.5f;
     float carrierCircleRadius = 15.0f;
     float carrierDensity = 2.0f;
-    std::vector<float> emitterAngles;   // radians on the circle, one carrier and emitter each
     DemoFluidValues fluid;
     DemoEmitterValues emitter;
 };
 
-// Scene `index` of `sceneCount` CPU scenes with one fluid and one emitter each, the emitters spread
-// evenly over the circle in scene order (the default layout).
-DemoSceneDescription defaultDemoScene(unsigned index, unsigned sceneCount);
-
-// Scene descriptor for the given scene flags (0x04 asynchronous, 0x08 worker pool, 0x40 no mutex).
-NxSceneDesc demoSceneDesc(const DemoSceneDescription& description, NxU32 flags);
 NxMaterialDesc demoMaterialDesc();
 NxCompartmentDesc demoFluidCompartmentDesc();
 // The fluid descriptor without buffers; the caller adds particlesWriteData and a compartment.
@@ -90,16 +85,7 @@ struct DemoSceneObjects {
     NxActor* ground = nullptr;
     std::array<NxActor*, 4> spheres{};
     NxActor* pillar = nullptr;
-    std::vector<NxActor*> carriers;
-    NxFluid* fluid = nullptr;
-    std::vector<NxFluidEmitter*> emitters;
 };
 
 // The ground plane, the four spheres and the pillar; false when the SDK refuses one.
 bool createDemoColliders(NxScene& scene, const DemoSceneDescription& description, DemoSceneObjects& objects);
-
-// Builds the scene's material and timing, fluid (writing into writeData, inside compartment when
-// given), colliders, carriers and emitters, in the demo's order. False when the SDK refuses any
-// part; whatever was made stays in the scene and in objects.
-bool buildDemoScene(NxScene& scene, const DemoSceneDescription& description, const NxParticleData& writeData,
-                    NxCompartment* compartment, DemoSceneObjects& objects);

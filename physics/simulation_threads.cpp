@@ -46,10 +46,10 @@ void copyFluids(PhysicsSceneSlot& slot)
     for (auto& fluid : slot.fluids) {
         if (!fluid)
             continue;
-        const size_t floats = static_cast<size_t>(fluid->liveParticles) * 3;
-        std::memcpy(fluid->renderPositions.data(), fluid->positions.data(), floats * sizeof(float));
-        std::memcpy(fluid->renderLifetimes.data(), fluid->lifetimes.data(), floats * sizeof(float));
-        fluid->renderParticles = fluid->liveParticles;
+        const size_t floats = static_cast<size_t>(fluid->buffers.count) * 3;
+        std::memcpy(fluid->renderPositions.data(), fluid->buffers.positions.data(), floats * sizeof(float));
+        std::memcpy(fluid->renderLifetimes.data(), fluid->buffers.lifetimes.data(), floats * sizeof(float));
+        fluid->renderParticles = fluid->buffers.count;
         fluid->renderDataFresh = true;
     }
 }
@@ -113,7 +113,27 @@ SteppingMode steppingMode(const StartupOptions& options)
 {
     if (!options.multithreaded_physx)
         return SteppingMode::SingleThreaded;
-    return options.threadPerScene ? SteppingMode::ThreadPerScene : SteppingMode::OneSimulationThread;
+    return options.threadPerScene ? SteppingMode::ThreadPerScene : SteppingMode::Workers;
+}
+
+void setSteppingMode(StartupOptions& options, SteppingMode mode)
+{
+    options.multithreaded_physx = mode != SteppingMode::SingleThreaded;
+    options.multicore_cpu_physx = mode != SteppingMode::SingleThreaded;
+    options.threadPerScene = mode == SteppingMode::ThreadPerScene;
+}
+
+const char* steppingModeName(SteppingMode mode)
+{
+    switch (mode) {
+    case SteppingMode::SingleThreaded:
+        return "single";
+    case SteppingMode::Workers:
+        return "workers";
+    case SteppingMode::ThreadPerScene:
+        return "thread-per-scene";
+    }
+    return "?";
 }
 
 void beginPhysicsFrame(PhysicsWorld& world, const StartupOptions& options)
@@ -125,7 +145,7 @@ void beginPhysicsFrame(PhysicsWorld& world, const StartupOptions& options)
                 startStep(*slot);
         }
         break;
-    case SteppingMode::OneSimulationThread:
+    case SteppingMode::Workers:
         if (world.simulationThread.joinable())
             break;
         world.simulationRunning = true;
@@ -171,7 +191,7 @@ void endPhysicsFrame(PhysicsWorld& world, const StartupOptions& options, bool pa
         for (auto& slot : world.sceneSlots)
             copyFluids(*slot);
         break;
-    case SteppingMode::OneSimulationThread:
+    case SteppingMode::Workers:
         if (world.simulationStepDone)
             world.simulationStepDone->wait();
         for (auto& slot : world.sceneSlots)
@@ -241,7 +261,7 @@ unsigned totalParticleCount(PhysicsWorld& world)
         std::lock_guard lock(slot->buffersMutex);
         for (const auto& fluid : slot->fluids) {
             if (fluid)
-                total += fluid->liveParticles;
+                total += fluid->buffers.count;
         }
     }
     return total;

@@ -7,9 +7,17 @@
 
 struct StartupOptions;
 
-enum class SteppingMode { SingleThreaded, OneSimulationThread, ThreadPerScene };
+// Who steps the scenes. SingleThreaded: the render thread (the fluid benchmark's calling thread),
+// each scene on that thread alone. Workers: one simulation thread starts every scene and collects
+// them, the scenes running asynchronously on the SDK's shared worker pool (the default).
+// ThreadPerScene: a thread for each scene.
+enum class SteppingMode { SingleThreaded, Workers, ThreadPerScene };
 
 SteppingMode steppingMode(const StartupOptions& options);
+// The settings that select mode; single-threaded also keeps the scenes off the worker pool.
+void setSteppingMode(StartupOptions& options, SteppingMode mode);
+// "single", "workers" or "thread-per-scene".
+const char* steppingModeName(SteppingMode mode);
 
 // Called by the frame update at the start and at the end of every frame.
 void beginPhysicsFrame(PhysicsWorld& world, const StartupOptions& options);

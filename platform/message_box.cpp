@@ -1,6 +1,8 @@
 // Message boxes through SDL, falling back to standard error.
 #include "platform/message_box.h"
 
+#include "platform/display_server.h"
+
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +17,7 @@ bool boxesGoToStandardError()
     const char* mode = std::getenv("CASCADIUM_MESSAGES");
     if (mode && std::strcmp(mode, "stderr") == 0)
         return true;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return !(x11 && *x11) && !(wayland && *wayland);
+    return offscreenVideo() || !displayServerNamed();
 }
 
 } // namespace

@@ -1,16 +1,43 @@
 // SDL video start-up shared by the window and context code.
 #include "platform/sdl_video.h"
 
+#include "platform/display_server.h"
+
 #include <SDL.h>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
-namespace platform::detail {
+namespace platform {
 
 namespace {
 std::atomic<std::thread::id> gMainThread;
+std::atomic<bool> gOffscreen { false };
+
+bool named(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
 }
+} // namespace
+
+bool displayServerNamed()
+{
+    return named("DISPLAY") || named("WAYLAND_DISPLAY");
+}
+
+void useOffscreenVideo()
+{
+    gOffscreen = true;
+}
+
+bool offscreenVideo()
+{
+    return gOffscreen;
+}
+
+namespace detail {
 
 bool ensureVideo()
 {
@@ -18,6 +45,8 @@ bool ensureVideo()
     static bool ready = false;
     std::call_once(once, [] {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (gOffscreen)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (ready)
             gMainThread.store(std::this_thread::get_id());
@@ -30,4 +59,6 @@ bool isMainThread()
     return gMainThread.load() == std::this_thread::get_id();
 }
 
-} // namespace platform::detail
+} // namespace detail
+
+} // namespace platform

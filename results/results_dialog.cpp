@@ -8,6 +8,7 @@
 #include "dialogs/hyperlink.h"
 #include "dialogs/web_pages.h"
 #include "physics/physics_world.h"
+#include "platform/display_server.h"
 #include "platform/messages.h"
 #include "render/demo.h"
 #include "results/results_resources.h"
@@ -391,7 +392,9 @@ ResultsClocks readResultsClocks(Kestrixnm::KestrixInfo* info, const SystemSummar
 void showResultsDialog(platform::Window* owner, const ResultsRun& run)
 {
     RunStats& stats = runStats();
-    if (runConfig().runMode == RunMode::Benchmark && stats.runFinished && startupOptions().display_score && platform::dialogsCanBeShown())
+    // A run drawn off screen has nobody to show the dialog to.
+    const bool visible = platform::dialogsCanBeShown() && (platform::dialogsAreHeadless() || !platform::offscreenVideo());
+    if (runConfig().runMode == RunMode::Benchmark && stats.runFinished && startupOptions().display_score && visible)
         platform::runModalDialog(resultsDialogTemplate(), resultsDialogProc, owner, reinterpret_cast<std::intptr_t>(&run));
     stats.runFinished = false;
 }

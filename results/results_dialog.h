@@ -33,7 +33,8 @@ struct ResultsClocks {
 ResultsClocks readResultsClocks(Kestrixnm::KestrixInfo* info, const SystemSummary& summary);
 
 // Shows the dialog, owned by owner, after a finished benchmark when
-// display_score is on, then clears runFinished.
+// display_score is on and there is a screen to show it on, then clears
+// runFinished.
 void showResultsDialog(platform::Window* owner, const ResultsRun& run);
 
 // initParam: a ResultsRun*.

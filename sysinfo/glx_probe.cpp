@@ -188,8 +188,9 @@ void readRendererIds(GlProbeResult& result) {
     }
 }
 
-// Reads everything the probe reports from the current context.
-void readCurrentContext(Display* display, int screen, GlProbeResult& result) {
+}  // namespace
+
+void readProbeContext(const char* windowSystemExtensions, GlProbeResult& result) {
     const char* versionText = glText(GL_VERSION);
     if (versionText != nullptr) {
         result.versionText = versionText;
@@ -220,7 +221,7 @@ void readCurrentContext(Display* display, int screen, GlProbeResult& result) {
         appendNames(result.extensions, glText(GL_EXTENSIONS), false);
     }
     result.glExtensionCount = static_cast<int>(result.extensions.size());
-    appendNames(result.extensions, glXQueryExtensionsString(display, screen), true);
+    appendNames(result.extensions, windowSystemExtensions, true);
     result.glxExtensionCount = static_cast<int>(result.extensions.size()) - result.glExtensionCount;
 
     if (const char* vendor = glText(GL_VENDOR)) {
@@ -245,6 +246,8 @@ void readCurrentContext(Display* display, int screen, GlProbeResult& result) {
     inputs.drawBuffersLoaded = glDrawBuffers != nullptr;
     result.flags = evaluateCapabilities(inputs);
 }
+
+namespace {
 
 // The hidden window of the chosen configuration and a context current on it.
 bool makeWindowAndContext(GlxProbeContext::X11State& x, GLXFBConfig chosen, int screen, const GlProbeRequest& request,
@@ -329,7 +332,7 @@ bool GlxProbeContext::create(const GlProbeRequest& request, GlProbeResult& resul
             }
         }
         if (chosen != nullptr && makeWindowAndContext(x, chosen, screen, request, result)) {
-            readCurrentContext(x.display, screen, result);
+            readProbeContext(glXQueryExtensionsString(x.display, screen), result);
             glXMakeCurrent(x.display, None, nullptr);
             return true;
         }

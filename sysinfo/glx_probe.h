@@ -41,6 +41,11 @@ struct GlProbeResult {
 // True when some listed name equals name in its first 127 characters.
 bool hasExtension(const std::vector<std::string>& extensions, std::string_view name);
 
+// Reads version, vendor, renderer, extensions (the window system's after
+// OpenGL's), limits and capability flags from the context current on the
+// calling thread.
+void readProbeContext(const char* windowSystemExtensions, GlProbeResult& result);
+
 class GlxProbeContext {
 public:
     GlxProbeContext();

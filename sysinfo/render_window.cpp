@@ -3,7 +3,18 @@
 
 #include "sysinfo/hardware_detection.h"
 
+#include <cstdlib>
+
 namespace Kestrixnm {
+
+namespace {
+
+bool noXDisplayNamed(const SystemRoots& roots) {
+    const char* display = std::getenv("DISPLAY");
+    return roots.displayName.empty() && (display == nullptr || *display == '\0');
+}
+
+}  // namespace
 
 RenderWindow::RenderWindow(int sequenceNumber) : sequenceNumber_(sequenceNumber) {}
 
@@ -38,7 +49,7 @@ bool RenderWindow::initialise(const SystemRoots& roots, std::vector<std::unique_
     if (request.glMajor > 0) {
         GlProbeRequest probe = request;
         probe.displayName = roots.displayName;
-        info_.contextReady = context_.create(probe, result);
+        info_.contextReady = noXDisplayNamed(roots) ? eglContext_.create(probe, result) : context_.create(probe, result);
         usedArbContext_ = result.usedArbContext;
     }
     // The adapter is chosen once the driver has said which device renders.
@@ -53,6 +64,7 @@ bool RenderWindow::initialise(const SystemRoots& roots, std::vector<std::unique_
 
 bool RenderWindow::releaseContext() {
     context_.release();
+    eglContext_.release();
     info_.contextReady = false;
     return true;
 }

@@ -140,6 +140,19 @@ TEST_F(CommandLineTest, ScoreServerSwitchTakesTheTextUpToTheNextSpace)
     EXPECT_EQ(options.score_server.size(), kServerAddressCapacity);
 }
 
+TEST_F(CommandLineTest, TextSwitchTakesTheTextUpToTheNextSpace)
+{
+    parseCommandLine(options, "/nogui /results_json=out/run 1.json --json");
+    EXPECT_EQ(options.results_json, "out/run");
+    EXPECT_EQ(options.results_json_to_stdout, 1);
+    EXPECT_EQ(options.display_gui, 0);
+    StartupOptions untouched;
+    parseCommandLine(untouched, "/headless");
+    EXPECT_EQ(untouched.results_json, "");
+    EXPECT_EQ(untouched.results_json_to_stdout, 0);
+    EXPECT_EQ(untouched.headless, 1);
+}
+
 TEST_F(CommandLineTest, FloatSwitches)
 {
     parseCommandLine(options, "/physx_fluid_emitter_size=1");
@@ -179,5 +192,5 @@ TEST(CommandLineHelp, EverySwitchItListsTakesEffect)
                 EXPECT_EQ(loadNumber(options, setting.field), 37) << given << " (was " << before << ")";
         }
     }
-    EXPECT_EQ(listed, 32);
+    EXPECT_EQ(listed, 35);
 }

@@ -21,7 +21,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using program_run::numberAfter;
 using program_run::ProgramRun;
+using program_run::programWithShortLivedParticles;
 using program_run::readFile;
 
 struct DemoRun : ::testing::Test {
@@ -84,23 +86,6 @@ TEST_F(DemoRun, FailedDirectStartEndsWithTheReason)
     const std::string error = run.standardError();
     EXPECT_NE(error.find("Could not start in windowed mode:"), std::string::npos) << error;
     EXPECT_NE(error.find("the demo could not be started"), std::string::npos) << error;
-}
-
-// A copy of the program beside an options file of one-second particles, so
-// the fluids fill and the warm-up ends within seconds.
-fs::path programWithShortLivedParticles(const fs::path& dir)
-{
-    const fs::path program = dir / "cascadium";
-    fs::copy_file(CASCADIUM_BIN_DIR "/cascadium", program);
-    fs::create_directory_symlink(CASCADIUM_BIN_DIR "/data", dir / "data");
-    std::ofstream(dir / "startup_options.xml") << "<?xml version=\"1.0\"?>\n<cascadium><startup_options particles_lifetime=\"1\"/></cascadium>";
-    return program;
-}
-
-int numberAfter(const std::string& text, const std::string& label)
-{
-    const auto at = text.find(label);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
 }
 
 TEST_F(DemoRun, FinishedBenchmarkLogsItsTotalsAndScores)
@@ -206,8 +191,8 @@ TEST_F(DemoRun, TerminationSignalsEndTheRunWithTheirStatus)
     }
 }
 
-// Options files that a conforming parser accepts but irrXML alone reads past
-// its buffer on: the program starts with the file's settings or the defaults.
+// Options files that a pull parser without checks read past its buffer on:
+// the program starts with the file's settings or the defaults.
 TEST_F(DemoRun, UnusualOptionsFilesDoNotStopTheStart)
 {
     const std::string files[] = {

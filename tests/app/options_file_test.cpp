@@ -209,8 +209,8 @@ TEST_F(OptionsFileTest, EmailWithMarkupCharactersSurvivesTheRoundTrip)
     EXPECT_EQ(back.width, 1024) << "the element was read";
 }
 
-// Valid documents that irrXML alone misreads (or reads past its buffer on)
-// and a valid one that a hand-made check used to refuse.
+// Valid documents that a pull parser without checks misreads (or reads past
+// its buffer on), and a valid one that a hand-made check used to refuse.
 TEST_F(OptionsFileTest, WellFormedDocumentsAreRead)
 {
     const std::string cases[] = {
@@ -247,6 +247,27 @@ TEST_F(OptionsFileTest, ScoreServerIsWrittenOnlyWhenChanged)
 
     readElement("score_server=\"http://" + std::string(300, 'x') + "\"");
     EXPECT_EQ(options.score_server.size(), kServerAddressCapacity);
+// Texts with one character after their last escaped one, and documents found
+// by fuzzing that a pull parser without checks read past its buffer on.
+TEST_F(OptionsFileTest, EscapedTextsAndFuzzFindingsReadAsWritten)
+{
+    for (const char* email : { "a\"b", "x@y.z&q", "a>e", "a<e", "a\"b\"c" }) {
+        options.submit_score_user_email = email;
+        ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
+        StartupOptions back;
+        ASSERT_TRUE(readOptionsFile(back, file().c_str()));
+        EXPECT_EQ(back.submit_score_user_email, email);
+    }
+    readElement("submit_score_user_email=\"a&gt;e\"");
+    EXPECT_EQ(options.submit_score_user_email, "a>e");
+
+    setDefaultOptions(options, 2);
+    const std::string reference = formatOptionsFile(options);
+    for (const char* text : { "<cascadium><startup_options width=\"100\" height</other></cascadium>", "<cascadium><!--<--></cascadium>" }) {
+        writeText(text);
+        EXPECT_TRUE(readOptionsFile(options, file().c_str()));
+        EXPECT_EQ(formatOptionsFile(options), reference) << text;
+    }
 }
 
 TEST_F(OptionsFileTest, LongEmailIsCut)

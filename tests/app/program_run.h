@@ -1,11 +1,13 @@
-// The cascadium program run by the tests on their display (Xvfb), in a
-// directory of its own, with its output kept in files.
+// The cascadium program run by the tests (on their display, Xvfb, unless a
+// test takes DISPLAY away), in a directory of its own, with its output kept
+// in files; and a copy of it that warms up within seconds.
 #pragma once
 
 #include "command_output.h"
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -26,6 +28,24 @@ inline std::string readFile(const fs::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The number after label in text; -1 when label is not there.
+inline int numberAfter(const std::string& text, const std::string& label)
+{
+    const auto at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+// A copy of the program beside an options file of one-second particles, so
+// the fluids fill and the warm-up ends within seconds.
+inline fs::path programWithShortLivedParticles(const fs::path& dir)
+{
+    const fs::path program = dir / "cascadium";
+    fs::copy_file(CASCADIUM_BIN_DIR "/cascadium", program);
+    fs::create_directory_symlink(CASCADIUM_BIN_DIR "/data", dir / "data");
+    std::ofstream(dir / "startup_options.xml") << "<?xml version=\"1.0\"?>\n<cascadium><startup_options particles_lifetime=\"1\"/></cascadium>";
+    return program;
 }
 
 // One run of the program in its own directory, output kept in files.

@@ -2,7 +2,7 @@
 // stepping mode.
 #include <tbb/global_control.h>
 
-#include "bench/fluidsdk/workloads.h"
+#include "physics/fluid_workloads.h"
 #include "fluid_test_support.h"
 
 using namespace fluidtest;

@@ -93,9 +93,11 @@ TEST(FluidEmitter, ShootsAlongItsAxisFromItsFrameShape) {
     ASSERT_TRUE(fluid->createEmitter(e));
     ASSERT_TRUE(step(*scene));
     ASSERT_EQ(particles.count, 1u);
-    // Emitted at (3, 1.1, 0) +- 0.1 in the opening, then one step up at 5 m/s.
+    // Emitted at (3, 1.1, 0) +- 0.1 in the opening at some moment of the step, so up to one step's
+    // flight along the axis beyond it, then one step up at 5 m/s.
     EXPECT_NEAR(particles.pos[0], 3.0f, 0.1f + 1e-5f);
-    EXPECT_NEAR(particles.pos[1], 1.1f + 5 * kStep, 1e-4f);
+    EXPECT_GE(particles.pos[1], 1.1f + 5 * kStep - 1e-4f);
+    EXPECT_LE(particles.pos[1], 1.1f + 2 * 5 * kStep + 1e-4f);
     EXPECT_NEAR(particles.vel[1], 5.0f, 1e-4f);
     EXPECT_FLOAT_EQ(carrier->getGlobalPosition().y, 0.5f);
 }

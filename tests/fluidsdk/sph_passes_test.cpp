@@ -1,7 +1,8 @@
 // The SPH passes of every instruction-set build this processor runs, against a direct sum over
-// all pairs in double precision, on a cloud that has a lattice (particles on cell boundaries),
-// random clumps, lone particles, two coincident particles and a pair exactly one kernel radius
-// apart.
+// all pairs in double precision, on a cloud that has a lattice (particles on cell boundaries)
+// standing on a ground plane, random clumps, lone particles, two coincident particles and a pair
+// exactly one kernel radius apart.
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -12,8 +13,10 @@
 #include "fluid_test_support.h"
 #include "fluidsdk/cell_sort.h"
 #include "fluidsdk/fluid_parameters.h"
+#include "fluidsdk/kernel_share.h"
 #include "fluidsdk/particle_store.h"
 #include "fluidsdk/sph_accelerations.h"
+#include "fluidsdk/wall_boundary.h"
 
 using namespace fluidsdk;
 
@@ -36,29 +39,73 @@ Reference directSums(const ParticleStore& store, const FluidParameters& p) {
         d[0] = double{s.x[i]} - s.x[j], d[1] = double{s.y[i]} - s.y[j], d[2] = double{s.z[i]} - s.z[j];
         return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     };
-    for (std::size_t i = 0; i < n; ++i)
+    // The free surface's derivatives of each particle's energy by G and by the sum.
+    std::vector<double> share(n), byG(3 * n), bySum(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        double sum = 0, gradient[3] = {0, 0, 0};
         for (std::size_t j = 0; j < n; ++j) {
             double d[3];
             const double r2 = distance2(i, j, d);
-            if (r2 < h2) ref.density[i] += m * p.poly6 * std::pow(h2 - r2, 3);
+            if (r2 < h2) {
+                sum += std::pow(h2 - r2, 3);
+                for (int k = 0; k < 3; ++k) gradient[k] += (h2 - r2) * (h2 - r2) * d[k];
+            }
             if (j > i && r2 < h2 * (1 - 1e-5)) ++ref.pairsSurelyInside;
             if (j > i && r2 < h2 * (1 + 1e-5)) ++ref.pairsPossiblyInside;
         }
+        // The free surface takes what the shapes leave of the sum's relative gradient.
+        const double wall[3] = {store.wallFillGradientX[i], store.wallFillGradientY[i], store.wallFillGradientZ[i]};
+        double u[3], surface[3], length = 0;
+        for (int k = 0; k < 3; ++k) {
+            u[k] = -6 * gradient[k] / sum;
+            surface[k] = u[k] - wall[k];
+            length += surface[k] * surface[k];
+        }
+        length = std::sqrt(length);
+        const HalfSpaceShare air = freeSurfaceShare(p, static_cast<float>(length));
+        const double fluidShare = store.wallFill[i] * (1 - air.share);
+        const bool least = fluidShare <= 1.0 / 16;
+        share[i] = least ? 1.0 / 16 : fluidShare;
+        ref.density[i] = m * p.poly6 * sum / share[i];
+        const double pressureOverRho = p.stiffness * std::max(0.0, ref.density[i] - p.restDensity) / ref.density[i];
+        const double byLength = least || length == 0 ? 0 : pressureOverRho * air.slope / ((1 - air.share) * length);
+        for (int k = 0; k < 3; ++k) byG[3 * i + k] = byLength * -6 / sum * surface[k];
+        bySum[i] = -byLength * (surface[0] * u[0] + surface[1] * u[1] + surface[2] * u[2]) / sum;
+    }
+    // Never tensile.
     std::vector<double> pressure(n);
     for (std::size_t i = 0; i < n; ++i)
-        pressure[i] = m * p.spikyGradient * p.stiffness * (ref.density[i] - p.restDensity) / (ref.density[i] * ref.density[i]);
+        pressure[i] = m * p.spikyGradient * p.stiffness * std::max(0.0, ref.density[i] - p.restDensity) /
+                      (ref.density[i] * ref.density[i] * share[i]);
     ref.ax.assign(n, 0), ref.ay.assign(n, 0), ref.az.assign(n, 0), ref.forceScale.assign(n, 0);
     ref.nearThreshold.assign(n, false);
     const double viscosity = p.viscosity * m * p.viscosityLaplacian, normal = m * p.poly6Gradient;
     for (std::size_t i = 0; i < n; ++i) {
         double colour[3] = {0, 0, 0}, laplacian = 0;
+        // The shapes' push.
+        const double push = p.stiffness * std::max(0.0, ref.density[i] - p.restDensity) / ref.density[i];
+        const double wall[3] = {store.wallFillGradientX[i], store.wallFillGradientY[i], store.wallFillGradientZ[i]};
+        ref.ax[i] += push * wall[0], ref.ay[i] += push * wall[1], ref.az[i] += push * wall[2];
+        ref.forceScale[i] += push * std::sqrt(wall[0] * wall[0] + wall[1] * wall[1] + wall[2] * wall[2]);
         for (std::size_t j = 0; j < n; ++j) {
             double d[3];
             const double r2 = distance2(i, j, d);
             if (r2 >= h2) continue;
-            const double s2 = (h2 - r2) * (h2 - r2);
+            const double q = h2 - r2, s2 = q * q;
             for (int k = 0; k < 3; ++k) colour[k] += normal * s2 * d[k] / ref.density[j];
-            laplacian += normal * (h2 - r2) * (3 * h2 - 7 * r2) / ref.density[j];
+            laplacian += normal * q * (3 * h2 - 7 * r2) / ref.density[j];
+            // The free surface: the derivative of both particles' energies by x_i through G and the sum.
+            double l[3], along = 6 * s2 * (bySum[i] + bySum[j]), surfaceForce = 0;
+            for (int k = 0; k < 3; ++k) {
+                l[k] = byG[3 * i + k] - byG[3 * j + k];
+                along += 4 * q * l[k] * d[k];
+            }
+            for (int k = 0; k < 3; ++k) {
+                const double f = along * d[k] - s2 * l[k];
+                (k == 0 ? ref.ax : k == 1 ? ref.ay : ref.az)[i] += f;
+                surfaceForce += f * f;
+            }
+            ref.forceScale[i] += std::sqrt(surfaceForce);
             if (j == i || r2 <= 1e-30) continue;
             const double r = std::sqrt(r2), hr = h - r;
             const double wp = (pressure[i] + pressure[j]) * hr * hr / r;
@@ -106,6 +153,11 @@ protected:
         add(-5, 1, -5);
         add(-5 + h, 1, -5);
         layout = sortByCell(store, params.kernelRadius);
+        CollisionShape plane{};
+        plane.type = NX_SHAPE_PLANE;
+        plane.planeNormal = {0, 1, 0};
+        plane.planeD = -0.5f * s;
+        computeWallTerms({plane}, store, params, WorkSplitter(nullptr));
     }
 
     struct Results {
@@ -132,6 +184,7 @@ protected:
 TEST_F(SphPasses, EveryBuildMatchesTheDirectSumOverAllPairs) {
     const Reference ref = directSums(store, params);
     ASSERT_GT(ref.pairsSurelyInside, 50000u);
+    ASSERT_GT(std::count_if(store.wallFill.data(), store.wallFill.data() + store.count, [](float w) { return w < 1; }), 400);
     for (const SphKernelSet* kernels : sphKernelBuilds()) {
         SCOPED_TRACE(kernels->name);
         const Results r = run(*kernels, WorkSplitter(nullptr));

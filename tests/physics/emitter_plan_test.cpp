@@ -1,9 +1,11 @@
 // Emitter rates, the expected particle count and the scene layout.
 #include "core/startup_options.h"
 #include "physics/fluids.h"
-#include "physics/physx_startup.h"
+#include "physics/physx_scenes.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -80,6 +82,23 @@ TEST(SceneLayout, FollowsWhatTheSdkReports)
         EXPECT_EQ(layout.fluidsPerScene, c.layout.fluidsPerScene);
         EXPECT_EQ(layout.emittersPerFluid, c.layout.emittersPerFluid);
         EXPECT_EQ(layout.compartmentPoolSize, c.layout.compartmentPoolSize);
+    }
+}
+
+TEST(EmitterPlan, OutOfRangeEmitterCountsAndLifetimesGetSoundValues)
+{
+    StartupOptions options {};
+    setDefaultOptions(options, 2);
+    const std::pair<int, unsigned> emitters[] = { { -5, 1 }, { 0, 1 }, { 1, 1 }, { 7, 7 }, { 64, 64 }, { 65, 64 }, { 1000, 64 } };
+    for (const auto& [requested, used] : emitters) {
+        options.num_fluid_emitters = requested;
+        EXPECT_EQ(fluidEmitterCount(options), used) << requested;
+        EXPECT_EQ(decideSceneLayout(0, false, options).sceneCount, used) << requested;
+    }
+    const std::pair<float, float> lifetimes[] = { { 15.0f, 15.0f }, { 0.0f, 0.0f }, { -3.0f, 0.0f }, { -1e30f, 0.0f } };
+    for (const auto& [requested, used] : lifetimes) {
+        options.particles_lifetime = requested;
+        EXPECT_EQ(particleLifetime(options), used) << requested;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/startup_options.h"
 #include "physics/fluids.h"
+#include "physics/physx_scenes.h"
 #include "physics/physx_startup.h"
 #include "physics/scene_description.h"
 #include "physics/simulation_threads.h"

@@ -28,7 +28,7 @@ TEST_F(SceneCreation, DefaultsMakeFourCpuScenesWithOneEmitterEach)
         EXPECT_NE(slot->fluids[0]->emitters[0], nullptr);
         EXPECT_EQ(slot->fluids[0]->rate, 2000u);
         EXPECT_EQ(slot->compartments.size(), 4u) << "one compartment pool per scene in the threaded mode";
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(slot->fluids[0]->positions.data()) % 16, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(slot->fluids[0]->buffers.positions.data()) % 16, 0u);
         // ground, four spheres, pillar and the carrier
         EXPECT_EQ(slot->scene->getNbActors(), 7u);
     }

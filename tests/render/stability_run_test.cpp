@@ -446,7 +446,7 @@ TEST_F(ProgramRun, PostProcessingWithoutIntegerShadersStopsTheStart)
 TEST_F(ProgramRun, ShortBenchmarkShowsTheProgressBarGrowingAndBothLogos)
 {
     constexpr int width = 640, height = 480;
-    start({"/nogui", "/nofullscreen", "/width=640", "/height=480", "/run_mode=1", "/max_time=60000", "/noscore"}, {"CASCADIUM_MESSAGES=stderr"},
+    start({"/nogui", "/nomenubar", "/nofullscreen", "/width=640", "/height=480", "/run_mode=1", "/max_time=60000"}, {"CASCADIUM_MESSAGES=stderr"},
           programWithOptions("particles_lifetime=\"1\""));
     const std::string window = demoWindow();
     ASSERT_FALSE(window.empty()) << "no demo window";
