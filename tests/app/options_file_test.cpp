@@ -247,6 +247,8 @@ TEST_F(OptionsFileTest, ScoreServerIsWrittenOnlyWhenChanged)
 
     readElement("score_server=\"http://" + std::string(300, 'x') + "\"");
     EXPECT_EQ(options.score_server.size(), kServerAddressCapacity);
+}
+
 // Texts with one character after their last escaped one, and documents found
 // by fuzzing that a pull parser without checks read past its buffer on.
 TEST_F(OptionsFileTest, EscapedTextsAndFuzzFindingsReadAsWritten)
