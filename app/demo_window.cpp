@@ -241,7 +241,7 @@ void stopDemo()
         if (!gRenderThread.ended->waitFor(kRenderThreadWaitMs)) {
             // The engine and the demo object are still in use by the thread:
             // nothing may be torn down under it, so the process ends here.
-            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(1, "The render thread did not end within %u ms after the quit request; exiting.",
+            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_ERROR, "The render thread did not end within %u ms after the quit request; exiting.",
                                                              kRenderThreadWaitMs);
             std::fprintf(stderr, "Cascadium: the run did not end within %u s after it was asked to; exiting without teardown.\n",
                          kRenderThreadWaitMs / 1000);

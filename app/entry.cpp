@@ -44,9 +44,9 @@ namespace {
 void openTraceLog()
 {
     mvTraceMgr* trace = mvTraceMgr::getInstance();
-    trace->setTraceLevel(4);
+    trace->setTraceLevel(Murvane_nsp::MV_TRACE_INFO);
     trace->setLogFileName("Cascadium_");
-    trace->logTrace(4, "%s %d.%d.%d startup...", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "%s %d.%d.%d startup...", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
 }
 
 void loadSettings(StartupOptions& options, const std::string& commandLine)
@@ -117,7 +117,7 @@ void shutDown()
 {
     Murvane::getInstance()->shutdown(nullptr);
     shutdownSystemInfo();
-    mvTraceMgr::getInstance()->logTrace(4, "%s shutdown OK.", kProductName);
+    mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_INFO, "%s shutdown OK.", kProductName);
 }
 
 // The last benchmark's line in the score log, and its scores on standard

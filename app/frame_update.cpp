@@ -64,7 +64,7 @@ void countParticles(Demo& d, RunStats& stats)
         if (d.sceneTime - d.warmupStart > 5.0f) {
             stats.benchmarkStarted = true;
             resetStepCounters(physics);
-            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(4, "PhysX - WARM-UP over - starting benchmarking...");
+            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_INFO, "PhysX - WARM-UP over - starting benchmarking...");
         }
     }
     d.particleTotal = total;

@@ -23,16 +23,16 @@ std::string formatted(const char* format, int value) {
 }
 
 void logGpus(KestrixInfo& info, mvTraceMgr& trace) {
-    trace.logTrace(4, "Detected graphics cards and GPUs:");
+    trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "Detected graphics cards and GPUs:");
     info.sortGpusByBusId();
     for (uint32_t i = 0; i < info.getGpuCount(); ++i) {
-        trace.logTrace(4, "- GPU %d:  %s", static_cast<int>(i) + 1, info.getGpuName(i));
+        trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "- GPU %d:  %s", static_cast<int>(i) + 1, info.getGpuName(i));
         float temperature = 0.0f;
         info.getGpuTemperatures(i, &temperature, nullptr, nullptr, nullptr);
-        trace.logTrace(4, "----> GPU temperature: %.3f\xB0"
+        trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "----> GPU temperature: %.3f\xB0"
                           "C",
                        static_cast<double>(temperature));
-        trace.logTrace(4, "----> Graphics driver: %s", info.getGpuDriverVersion(i));
+        trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "----> Graphics driver: %s", info.getGpuDriverVersion(i));
     }
 }
 
@@ -52,7 +52,7 @@ std::string driversText(const KestrixInfo& info) {
 
 void logSummary(KestrixInfo& info, const StartupOptions& options) {
     mvTraceMgr& trace = *mvTraceMgr::getInstance();
-    trace.logTrace(4, "# of logical CPU processors: %d", options.logicalProcessorCount);
+    trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "# of logical CPU processors: %d", options.logicalProcessorCount);
 
     ProcessValues& process = processValues();
     process.vendorId = info.getPrimaryVendorId();
@@ -65,20 +65,20 @@ void logSummary(KestrixInfo& info, const StartupOptions& options) {
     summary = SystemSummary{};
     summary.gpuCount = static_cast<int>(info.getGpuCount());
     summary.renderer = summaryText(info.getPrimaryGpuName());
-    trace.logTrace(4, "Main OpenGL renderer: %s", summary.renderer.c_str());
-    trace.logTrace(4, "OpenGL version detected: %d.%d", info.getGlMajorVersion(), info.getGlMinorVersion());
-    trace.logTrace(4, "Device ID string: %s", info.getPrimaryDeviceIdString());
+    trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "Main OpenGL renderer: %s", summary.renderer.c_str());
+    trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "OpenGL version detected: %d.%d", info.getGlMajorVersion(), info.getGlMinorVersion());
+    trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "Device ID string: %s", info.getPrimaryDeviceIdString());
     summary.drivers = summaryText(driversText(info));
-    trace.logTrace(4, "Graphics drivers: %s", summary.drivers.c_str());
+    trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "Graphics drivers: %s", summary.drivers.c_str());
     summary.cpu = summaryText(info.getCpuName());
-    trace.logTrace(4, "CPU: %s", summary.cpu.c_str());
+    trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "CPU: %s", summary.cpu.c_str());
     process.cpuSpeedMhz = static_cast<int>(info.getCpuSpeedMhz());
     summary.cpuSpeed = formatted("%d MHz", process.cpuSpeedMhz);
-    trace.logTrace(4, "CPU speed: %d MHz", process.cpuSpeedMhz);
+    trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "CPU speed: %d MHz", process.cpuSpeedMhz);
     summary.memory = formatted("%d MB", static_cast<int>(info.getPhysicalMemoryKb() / 1024));
-    trace.logTrace(4, "System memory: %s", summary.memory.c_str());
+    trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "System memory: %s", summary.memory.c_str());
     summary.os = summaryText(info.getOsName());
-    trace.logTrace(4, "OS: %s", summary.os.c_str());
+    trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "OS: %s", summary.os.c_str());
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ bool startSystemInfo(const StartupOptions& options) {
         return false;
     }
     if (!info->isGraphicsDetected()) {
-        mvTraceMgr::getInstance()->logTrace(2, "Graphics drivers detection failed.");
+        mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Graphics drivers detection failed.");
         showErrorBox("Graphics drivers detection failed. Bye!");
         info->shutdown();
         return false;

@@ -219,7 +219,7 @@ bool readOptionsFile(StartupOptions& options, const char* path)
     case FileState::Missing:
         return true;
     case FileState::NotAnOptionsFile:
-        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "Options file %s is not a regular file of at most %ld bytes; not read.",
+        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Options file %s is not a regular file of at most %ld bytes; not read.",
                                                          path, static_cast<long>(kMaxOptionsFileBytes));
         return true;
     case FileState::Read:
@@ -228,7 +228,7 @@ bool readOptionsFile(StartupOptions& options, const char* path)
     std::string error;
     const std::vector<Attributes> elements = startupOptionsElements(bytes, error);
     if (!error.empty()) {
-        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "Options file %s is not well-formed XML (%s); the defaults stand.", path,
+        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Options file %s is not well-formed XML (%s); the defaults stand.", path,
                                                          error.c_str());
         return true;
     }

@@ -22,19 +22,19 @@ void finishBenchmark(RunStats& s, bool presetRun)
     s.finalAvgFps = s.avgFps;
 
     Murvane_nsp::mvTraceMgr* trace = Murvane_nsp::mvTraceMgr::getInstance();
-    trace->logTrace(4, "- Total number of PhysX simulations: %d", static_cast<int>(s.totalSteps));
-    trace->logTrace(4, "- Total number of GraphX frames: %d", static_cast<int>(s.totalFrames));
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "- Total number of PhysX simulations: %d", static_cast<int>(s.totalSteps));
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "- Total number of GraphX frames: %d", static_cast<int>(s.totalFrames));
     s.finalAvgSps = s.avgSps;
-    trace->logTrace(4, "- PhysX Avg SPS (Simulations Per Second): %d", s.avgSps);
-    trace->logTrace(4, "- GraphX Avg FPS (Frames Per Second): %d", s.avgFps);
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "- PhysX Avg SPS (Simulations Per Second): %d", s.avgSps);
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "- GraphX Avg FPS (Frames Per Second): %d", s.avgFps);
 
     const Scores scores = computeScores(s.totalFrames, s.totalSteps, presetRun);
     s.physxScore = scores.physx;
     s.graphicsScore = scores.graphics;
-    trace->logTrace(4, "- PhysX score: %d points", static_cast<int>(scores.physx));
-    trace->logTrace(4, "- GraphX score: %d points", static_cast<int>(scores.graphics));
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "- PhysX score: %d points", static_cast<int>(scores.physx));
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "- GraphX score: %d points", static_cast<int>(scores.graphics));
     s.globalScore = scores.global;
-    trace->logTrace(4, "- Cascadium global score: %d points", scores.global);
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "- Cascadium global score: %d points", scores.global);
 }
 
 void printScores(std::FILE* out, const RunStats& s)

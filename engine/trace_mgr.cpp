@@ -33,7 +33,7 @@ mvTraceMgr::~mvTraceMgr()
     closeLogFile();
 }
 
-void mvTraceMgr::setTraceLevel(int level)
+void mvTraceMgr::setTraceLevel(MV_TRACE_LEVEL level)
 {
     std::lock_guard lock(mutex_);
     traceLevel_ = level;
@@ -65,7 +65,7 @@ void mvTraceMgr::closeLogFile()
     path_.clear();
 }
 
-void mvTraceMgr::logTrace(int level, const char* format, ...)
+void mvTraceMgr::logTrace(MV_TRACE_LEVEL level, const char* format, ...)
 {
     char message[4096];
     va_list args;

@@ -15,11 +15,11 @@ public:
     static mvTraceMgr* getInstance();
 
     // Lines whose level is above the trace level are dropped.
-    void setTraceLevel(int level);
+    void setTraceLevel(MV_TRACE_LEVEL level);
     // Opens (truncating) "<prefix>log.txt" in the working directory; lines
     // logged before a file is open are dropped.
     void setLogFileName(const char* prefix);
-    void logTrace(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void logTrace(MV_TRACE_LEVEL level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // Path of the open log file, empty when none.
     std::string getLogFilePath() const;

@@ -120,7 +120,7 @@ void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperatu
         if (i == 0 && t == 0.0f && gpuzTemperature > 0.0f)
             t = gpuzTemperature;
         if (auto spike = applyTemperatureReading(gpu, t, options.enable_gpu_temp_spike_filter != 0, options.gpu_temp_spike_filter_threshold))
-            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(2, "GPU temperature spike detected: %.3f\xB0"
+            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "GPU temperature spike detected: %.3f\xB0"
                                                                 "C",
                                                              static_cast<double>(*spike));
         gpus.histories[i].push_back({ gpu.temperature, static_cast<int>(runningTime) });

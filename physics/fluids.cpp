@@ -43,7 +43,7 @@ void createSceneFluids(PhysicsWorld& world, PhysicsSceneSlot& slot, const Startu
         entry = std::make_unique<FluidSlot>();
         if (!addFluid(world, slot, *entry, static_cast<unsigned>(options.maxParticlesPerFluid), false, options)) {
             releaseFluidSlot(slot.scene, entry);
-            trace().logTrace(2, "PhysX fluid: could not create fluid %d", static_cast<int>(fluidsCreated));
+            trace().logTrace(Murvane_nsp::MV_TRACE_WARNING, "PhysX fluid: could not create fluid %d", static_cast<int>(fluidsCreated));
             continue;
         }
         ++fluidsCreated;
@@ -72,7 +72,7 @@ float particleLifetime(const StartupOptions& options)
 {
     if (options.particles_lifetime >= 0.0f)
         return options.particles_lifetime;
-    trace().logTrace(2, "particles_lifetime=%.2f is negative: particles live until the fluid is full (0)",
+    trace().logTrace(Murvane_nsp::MV_TRACE_WARNING, "particles_lifetime=%.2f is negative: particles live until the fluid is full (0)",
                      static_cast<double>(options.particles_lifetime));
     return 0.0f;
 }
@@ -102,7 +102,7 @@ bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot,
 
     slot.fluid = sceneSlot.scene->createFluid(desc);
     if (!slot.fluid) {
-        trace().logTrace(1, "NVIDIA PhysX: fluid creation failed.");
+        trace().logTrace(Murvane_nsp::MV_TRACE_ERROR, "NVIDIA PhysX: fluid creation failed.");
         return false;
     }
     return true;
@@ -119,7 +119,7 @@ bool addFluidEmitter(FluidSlot& slot, unsigned index, float lifetime, NxActor& c
     values.lifetime = lifetime;
     NxFluidEmitter* emitter = slot.fluid->createEmitter(demoEmitterDesc(values, carrier.getShapes()[0], angle));
     if (!emitter) {
-        trace().logTrace(1, "NVIDIA PhysX: fluid emitter creation failed.");
+        trace().logTrace(Murvane_nsp::MV_TRACE_ERROR, "NVIDIA PhysX: fluid emitter creation failed.");
         return false;
     }
     slot.emitters[index] = emitter;

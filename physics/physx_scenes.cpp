@@ -34,11 +34,11 @@ unsigned fluidEmitterCount(const StartupOptions& options)
 {
     const int requested = options.num_fluid_emitters;
     if (requested < 1) {
-        trace().logTrace(2, "num_fluid_emitters=%d: using 1 emitter", requested);
+        trace().logTrace(Murvane_nsp::MV_TRACE_WARNING, "num_fluid_emitters=%d: using 1 emitter", requested);
         return 1;
     }
     if (requested > static_cast<int>(kMaxFluidEmitters)) {
-        trace().logTrace(2, "num_fluid_emitters=%d: at most %u emitters fit in memory (about 18 MB each); using %u", requested,
+        trace().logTrace(Murvane_nsp::MV_TRACE_WARNING, "num_fluid_emitters=%d: at most %u emitters fit in memory (about 18 MB each); using %u", requested,
                          kMaxFluidEmitters, kMaxFluidEmitters);
         return kMaxFluidEmitters;
     }
@@ -79,7 +79,7 @@ NxScene* createPhysXScene(PhysicsWorld& world, const StartupOptions& options)
             return nullptr;
     }
     if (!scene) {
-        trace().logTrace(1, "NVIDIA PhysX: could not create PhysX scene!");
+        trace().logTrace(Murvane_nsp::MV_TRACE_ERROR, "NVIDIA PhysX: could not create PhysX scene!");
         return nullptr;
     }
     physicsStatus().sceneOnHardware = onHardware;

@@ -32,15 +32,15 @@ NxPhysicsSDKDesc baseSdkDescriptor()
 
 unsigned checkPhysXHardware()
 {
-    trace().logTrace(4, "Checking NVIDIA PhysX hardware...");
+    trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "Checking NVIDIA PhysX hardware...");
     NxPhysicsSDK* sdk = NxCreatePhysicsSDK(physxVersionWord(2, 8, 4), nullptr, nullptr, baseSdkDescriptor(), nullptr, kApplicationId);
     if (!sdk) {
-        trace().logTrace(4, "NVIDIA PhysX initialization failed. Could not start NVIDIA PhysX Engine version %d.%d.%d", 2, 8, 4);
+        trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX initialization failed. Could not start NVIDIA PhysX Engine version %d.%d.%d", 2, 8, 4);
         return 0;
     }
-    trace().logTrace(4, "NVIDIA PhysX engine version %d.%d.%d successfully started.", 2, 8, 4);
+    trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX engine version %d.%d.%d successfully started.", 2, 8, 4);
     const unsigned count = sdk->getNbPPUs();
-    trace().logTrace(4, "NVIDIA PhysX engine - found %d PhysX GPU(s).", static_cast<int>(count));
+    trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX engine - found %d PhysX GPU(s).", static_cast<int>(count));
     sdk->release();
     return count;
 }
@@ -59,27 +59,27 @@ bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, i
     desc.flags = options.physx_cpu ? 3 : 2;
     if (options.n2o_physx_gpu_mem) {
         desc.gpuHeapSize = 512;
-        trace().logTrace(4, "NVIDIA PhysX engine init - gpuHeapSize=512MB");
+        trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX engine init - gpuHeapSize=512MB");
     } else {
         desc.gpuHeapSize = static_cast<NxU32>(options.physx_gpu_heap_size);
-        trace().logTrace(4, "NVIDIA PhysX engine init - gpuHeapSize=%dMB", options.physx_gpu_heap_size);
+        trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX engine init - gpuHeapSize=%dMB", options.physx_gpu_heap_size);
     }
 
     world.sdk = NxCreatePhysicsSDK(physxVersionWord(major, minor, patch), nullptr, nullptr, desc, nullptr, kApplicationId);
     if (!world.sdk) {
-        trace().logTrace(1, "NVIDIA PhysX initialization failed. Could not start NVIDIA PhysX Engine version %d.%d.%d", major, minor, patch);
+        trace().logTrace(Murvane_nsp::MV_TRACE_ERROR, "NVIDIA PhysX initialization failed. Could not start NVIDIA PhysX Engine version %d.%d.%d", major, minor, patch);
         return false;
     }
     world.ppuCount = world.sdk->getNbPPUs();
-    trace().logTrace(4, "NVIDIA PhysX engine - # of PPUs detected: %d", static_cast<int>(world.ppuCount));
+    trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX engine - # of PPUs detected: %d", static_cast<int>(world.ppuCount));
     world.hardwarePresent = world.sdk->getHWVersion() != NX_HW_VERSION_NONE;
     physicsStatus().physxHardwarePresent = world.hardwarePresent;
-    trace().logTrace(4, world.hardwarePresent ? "NVIDIA PhysX: PhysX hardware detected (NX_HW_VERSION_ATHENA_1_0)."
+    trace().logTrace(Murvane_nsp::MV_TRACE_INFO, world.hardwarePresent ? "NVIDIA PhysX: PhysX hardware detected (NX_HW_VERSION_ATHENA_1_0)."
                                               : "NVIDIA PhysX: PhysX hardware not detected (NX_HW_VERSION_NONE).");
 
     setDemoSdkParameters(*world.sdk);
 
-    trace().logTrace(4, "NVIDIA PhysX engine version %d.%d.%d successfully started.", major, minor, patch);
+    trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX engine version %d.%d.%d successfully started.", major, minor, patch);
     return true;
 }
 
@@ -98,7 +98,7 @@ bool stopPhysX(PhysicsWorld& world)
     if (world.sdk) {
         world.sdk->release();
         world.sdk = nullptr;
-        trace().logTrace(4, "NVIDIA PhysX shutdown ok.");
+        trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX shutdown ok.");
     }
     return true;
 }

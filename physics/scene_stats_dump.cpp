@@ -15,16 +15,16 @@ bool dumpPhysXSceneStats(const PhysicsWorld& world)
         const NxScene* scene = world.sceneSlots[i] ? world.sceneSlots[i]->scene : nullptr;
         if (!scene)
             continue;
-        trace.logTrace(4, "%s", stars.c_str());
-        trace.logTrace(4, "***************************************[ Stats of PhysX scene %d: ]***", static_cast<int>(i));
-        trace.logTrace(4, "%s", stars.c_str());
+        trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "%s", stars.c_str());
+        trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "***************************************[ Stats of PhysX scene %d: ]***", static_cast<int>(i));
+        trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "%s", stars.c_str());
         const NxSceneStats2* stats = scene->getStats2();
         if (!stats) {
-            trace.logTrace(4, "- no stats available!");
+            trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "- no stats available!");
             continue;
         }
         for (NxU32 entry = 0; entry < stats->numStats; ++entry)
-            trace.logTrace(4, "- %s:  %d", stats->stats[entry].name, stats->stats[entry].curValue);
+            trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "- %s:  %d", stats->stats[entry].name, stats->stats[entry].curValue);
     }
     return true;
 }

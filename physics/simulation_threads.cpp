@@ -31,7 +31,7 @@ void finishStep(PhysicsSceneSlot& slot)
         slot.scene->fetchResults(NX_RIGID_BODY_FINISHED, true, &errorState);
     }
     if (errorState != 0) {
-        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(1, "PhysX hardware crash detected (code=%d)", static_cast<int>(errorState));
+        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_ERROR, "PhysX hardware crash detected (code=%d)", static_cast<int>(errorState));
         physicsStatus().hardwareCrash = true;
         return;
     }

@@ -14,11 +14,11 @@ ShaderErrorReport defaultShaderErrorReport()
     return {
         [](const char* log) {
             showErrorBox("Vertex Shader Error: %s", log);
-            mvTraceMgr::getInstance()->logTrace(MV_TRACE_WARNING, "Vertex Shader Error: %s", log);
+            mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Vertex Shader Error: %s", log);
         },
         [](const char* log) {
             showErrorBox("Pixel Shader Error: %s", log);
-            mvTraceMgr::getInstance()->logTrace(MV_TRACE_WARNING, "Pixel Shader Error: %s", log);
+            mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Pixel Shader Error: %s", log);
         },
     };
 }

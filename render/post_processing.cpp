@@ -35,7 +35,7 @@ ShaderErrorReport postFxErrorReport(int number)
     const auto report = [number](const char* stage, const char* log) {
         showErrorBox("%s", kShaderFailed);
         const std::string format = std::string("Post-FX ") + stage + " shader " + std::to_string(number) + " error: %s";
-        mvTraceMgr::getInstance()->logTrace(MV_TRACE_ERROR, format.c_str(), log);
+        mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_ERROR, format.c_str(), log);
     };
     return {[report](const char* log) { report("vertex", log); }, [report](const char* log) { report("pixel", log); }};
 }
@@ -62,7 +62,7 @@ bool createPostProcessing(PostProcessing& p, int width, int height)
         allTargets = allTargets && blur;
     if (!allTargets) {
         showErrorBox("%s", kTargetsFailed);
-        mvTraceMgr::getInstance()->logTrace(MV_TRACE_WARNING, kTargetsFailed);
+        mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, kTargetsFailed);
         return false;
     }
 
@@ -91,7 +91,7 @@ bool createPostProcessing(PostProcessing& p, int width, int height)
     if (!p.extractShader || !p.blurShader || !p.bloomShader) {
         // The chain needs all three: without one the run draws the scene
         // straight into the window rather than a frame that never shows.
-        mvTraceMgr::getInstance()->logTrace(MV_TRACE_WARNING, "Post-FX shaders unavailable: the scene is drawn without post-processing.");
+        mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Post-FX shaders unavailable: the scene is drawn without post-processing.");
         releasePostProcessingTargets(p);
     }
     return true;

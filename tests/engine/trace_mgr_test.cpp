@@ -43,13 +43,13 @@ struct TraceTest : ::testing::Test {
 TEST_F(TraceTest, FileNamedByPrefixAndLevelsFiltered)
 {
     mvTraceMgr* trace = mvTraceMgr::getInstance();
-    trace->logTrace(1, "before any file");
-    trace->setTraceLevel(2);
+    trace->logTrace(Murvane_nsp::MV_TRACE_ERROR, "before any file");
+    trace->setTraceLevel(Murvane_nsp::MV_TRACE_WARNING);
     trace->setLogFileName("Cascadium_");
     EXPECT_EQ(trace->getLogFilePath(), "Cascadium_log.txt");
-    trace->logTrace(1, "error %d", 1);
-    trace->logTrace(2, "warning %s", "two");
-    trace->logTrace(4, "information");
+    trace->logTrace(Murvane_nsp::MV_TRACE_ERROR, "error %d", 1);
+    trace->logTrace(Murvane_nsp::MV_TRACE_WARNING, "warning %s", "two");
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "information");
     const auto lines = readLines("Cascadium_log.txt");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("[ERROR] error 1"), std::string::npos) << lines[0];
@@ -59,13 +59,13 @@ TEST_F(TraceTest, FileNamedByPrefixAndLevelsFiltered)
 TEST_F(TraceTest, LinesFromManyThreadsStayWhole)
 {
     mvTraceMgr* trace = mvTraceMgr::getInstance();
-    trace->setTraceLevel(4);
+    trace->setTraceLevel(Murvane_nsp::MV_TRACE_INFO);
     trace->setLogFileName("Threads_");
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([trace, t] {
             for (int i = 0; i < 500; ++i)
-                trace->logTrace(4, "thread %d line %d %s", t, i, std::string(100, 'a' + t).c_str());
+                trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "thread %d line %d %s", t, i, std::string(100, 'a' + t).c_str());
         });
     }
     for (auto& thread : threads)

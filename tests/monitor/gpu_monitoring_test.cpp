@@ -112,7 +112,7 @@ TEST_F(GpuMonitoringTest, SpikeFilterKeepsThePreviousTemperatureAndWarns)
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(logDir.path());
     Murvane_nsp::mvTraceMgr* trace = Murvane_nsp::mvTraceMgr::getInstance();
-    trace->setTraceLevel(4);
+    trace->setTraceLevel(Murvane_nsp::MV_TRACE_INFO);
     trace->setLogFileName("Spike_");
 
     // The set-up takes the first reading.

@@ -81,7 +81,7 @@ TEST_F(SceneCreation, StatisticsDumpNumbersEveryScene)
     fs::create_directories(dir);
     fs::current_path(dir);
     auto* trace = Murvane_nsp::mvTraceMgr::getInstance();
-    trace->setTraceLevel(4);
+    trace->setTraceLevel(Murvane_nsp::MV_TRACE_INFO);
     trace->setLogFileName("Stats_");
 
     EXPECT_FALSE(dumpPhysXSceneStats(world())) << "no SDK yet";
