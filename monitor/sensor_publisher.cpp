@@ -13,8 +13,6 @@ SensorPublisher::SensorPublisher(std::string sharedMemoryName)
 
 SensorPublisher::~SensorPublisher()
 {
-    if (block_)
-        munmap(block_, gpuz::kBlockSize);
     if (fd_ >= 0) {
         close(fd_);
         shm_unlink(name_.c_str());
@@ -26,24 +24,22 @@ bool SensorPublisher::open()
     fd_ = shm_open(name_.c_str(), O_CREAT | O_RDWR, 0644);
     if (fd_ < 0)
         return false;
-    if (ftruncate(fd_, static_cast<off_t>(gpuz::kBlockSize)) != 0)
-        return false;
-    void* view = mmap(nullptr, gpuz::kBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    if (view == MAP_FAILED)
-        return false;
-    block_ = static_cast<unsigned char*>(view);
-    return true;
+    return ftruncate(fd_, 0) == 0;
 }
 
 void SensorPublisher::publish(const std::vector<gpuz::SensorRecord>& sensors, std::uint32_t updateTime)
 {
-    const gpuz::WritableBlock block(block_, gpuz::kBlockSize);
-    gpuz::writeU32(block, gpuz::kBusyOffset, 1);
-    std::memset(block_ + gpuz::kSensorRecordsOffset, 0, gpuz::kSensorRecordCount * gpuz::kSensorRecordSize);
+    const gpuz::WritableBlock block(block_.data(), gpuz::kBlockSize);
+    std::memset(block_.data() + gpuz::kSensorRecordsOffset, 0, gpuz::kSensorRecordCount * gpuz::kSensorRecordSize);
     const int count = std::min(static_cast<int>(sensors.size()), gpuz::kSensorRecordCount);
     for (int i = 0; i < count; ++i)
         gpuz::writeSensor(block, i, sensors[static_cast<std::size_t>(i)]);
     gpuz::writeU32(block, gpuz::kVersionOffset, 1);
     gpuz::writeU32(block, gpuz::kLastUpdateOffset, updateTime);
-    gpuz::writeU32(block, gpuz::kBusyOffset, 0);
+    for (std::size_t done = 0; done < block_.size();) {
+        const ssize_t n = pwrite(fd_, block_.data() + done, block_.size() - done, static_cast<off_t>(done));
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
 }

@@ -14,15 +14,18 @@ public:
     SensorPublisher(const SensorPublisher&) = delete;
     SensorPublisher& operator=(const SensorPublisher&) = delete;
 
-    // Creates (or takes over) the shared memory at the block's size; false
-    // with errno set when that fails.
+    // Creates (or takes over, emptied) the shared memory; false with errno
+    // set when that fails.
     bool open();
     // Replaces every sensor record (at most 128 are kept) and stamps the
-    // update time, with the busy flag raised while writing.
+    // update time. The block is made whole in memory and written in one go,
+    // so the first publication grows the object from empty to the full block
+    // (a reader sees a short block, which it does not take, until then) and
+    // later ones never show records cleared.
     void publish(const std::vector<gpuz::SensorRecord>& sensors, std::uint32_t updateTime);
 
 private:
     std::string name_;
     int fd_ = -1;
-    unsigned char* block_ = nullptr;
+    std::vector<unsigned char> block_ = std::vector<unsigned char>(gpuz::kBlockSize);
 };

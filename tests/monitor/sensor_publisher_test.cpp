@@ -4,6 +4,7 @@
 
 #include "monitor/gpuz_reader.h"
 #include "monitor/hwmon_sensors.h"
+#include "monitor/sensor_publisher.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,21 @@ bool waitFor(const std::function<bool()>& condition)
         std::this_thread::sleep_for(100ms);
     }
     return false;
+}
+
+// A reader that looks before the first publication must not take an empty
+// block for the sensors' layout: it would find no sensor for the rest of the
+// process.
+TEST(SensorPublisher, AReaderBeforeTheFirstPublicationStillFindsTheSensors)
+{
+    const std::string shm = "/cascadium_publisher_order_" + std::to_string(getpid());
+    SensorPublisher publisher(shm);
+    ASSERT_TRUE(publisher.open());
+    GpuzReader reader(shm);
+    EXPECT_FALSE(reader.readGpuzSnapshot(true)) << "an empty block is no block";
+    publisher.publish({ { u"GPU Temperature", u"\u00B0C", 1, 64.5 } }, 7);
+    ASSERT_TRUE(reader.readGpuzSnapshot(true));
+    EXPECT_DOUBLE_EQ(reader.gpuzTemperature(), 64.5);
 }
 
 TEST(SensorPublisher, PublishesEverySecondUntilStoppedAndThenRemovesTheBlock)
