@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -65,6 +66,12 @@ struct ControlTemplate {
     const Bitmap* bitmap = nullptr; // ControlKind::Bitmap
     int textLimit = 0;              // Edit: most characters, 0 = no limit
 };
+
+// A control by its id, kind, text, rectangle (dialog units) and style.
+inline ControlTemplate controlItem(int id, ControlKind kind, std::string text, int x, int y, int width, int height, unsigned style = 0)
+{
+    return ControlTemplate { id, kind, std::move(text), x, y, width, height, style };
+}
 
 struct DialogTemplate {
     std::string caption;

@@ -7,6 +7,7 @@
 
 using platform::ControlKind;
 using platform::ControlTemplate;
+using platform::controlItem;
 using platform::DialogTemplate;
 using platform::kNoControlId;
 
@@ -14,35 +15,21 @@ namespace {
 
 constexpr unsigned kReadOnly = platform::kStyleReadOnly | platform::kStyleCentre;
 
-ControlTemplate item(int id, ControlKind kind, const std::string& text, int x, int y, int width, int height, unsigned style = 0)
-{
-    ControlTemplate control;
-    control.id = id;
-    control.kind = kind;
-    control.text = text;
-    control.x = x;
-    control.y = y;
-    control.width = width;
-    control.height = height;
-    control.style = style;
-    return control;
-}
-
 ControlTemplate box(int id, int x, int y, int width)
 {
-    return item(id, ControlKind::Edit, "", x, y, width, 12, kReadOnly);
+    return controlItem(id, ControlKind::Edit, "", x, y, width, 12, kReadOnly);
 }
 
 ControlTemplate edit(int id, int x, int y, unsigned style = 0, int textLimit = 0)
 {
-    ControlTemplate control = item(id, ControlKind::Edit, "", x, y, 70, 12, style);
+    ControlTemplate control = controlItem(id, ControlKind::Edit, "", x, y, 70, 12, style);
     control.textLimit = textLimit;
     return control;
 }
 
 ControlTemplate label(const char* text, int x, int y, int width, int id = kNoControlId)
 {
-    return item(id, ControlKind::Static, text, x, y, width, 8);
+    return controlItem(id, ControlKind::Static, text, x, y, width, 8);
 }
 
 } // namespace
@@ -59,17 +46,17 @@ const DialogTemplate& resultsDialogTemplate()
         t.centred = true;
         t.fontFace = "MS Shell Dlg";
         t.fontPoints = 8;
-        ControlTemplate picture = item(kNoControlId, ControlKind::Bitmap, "", 184, 7, 65, 60);
+        ControlTemplate picture = controlItem(kNoControlId, ControlKind::Bitmap, "", 184, 7, 65, 60);
         picture.bitmap = &largeIconBitmap();
         t.controls = {
-            item(kClose, ControlKind::Button, "Close", 198, 287, 50, 12, platform::kStyleDefaultButton),
+            controlItem(kClose, ControlKind::Button, "Close", 198, 287, 50, 12, platform::kStyleDefaultButton),
             box(kScoreLine, 7, 7, 175),
             box(kRatesLine, 7, 21, 175),
-            item(kCompareScores, ControlKind::Static, "[ Compare your score ]", 13, 39, 163, 8, platform::kStyleCentre),
+            controlItem(kCompareScores, ControlKind::Static, "[ Compare your score ]", 13, 39, 163, 8, platform::kStyleCentre),
             box(kEmittersLine, 7, 54, 175),
             box(kThreadingLine, 7, 70, 241),
             box(kDisplayLine, 7, 85, 241),
-            item(kSystemInfoGroup, ControlKind::GroupBox, "System Info", 7, 100, 241, 111),
+            controlItem(kSystemInfoGroup, ControlKind::GroupBox, "System Info", 7, 100, 241, 111),
             label("Main Renderer", 12, 110, 56),
             box(kRenderer, 62, 109, 178),
             label("Drivers", 12, 126, 24),
@@ -88,20 +75,20 @@ const DialogTemplate& resultsDialogTemplate()
             box(kPhysXVersion, 62, 194, 50),
             label("Multi-GPUs", 120, 195, 35, kMultiGpuLabel),
             box(kGpuCount, 155, 194, 85),
-            item(kSubmitGroup, ControlKind::GroupBox, "Submit Score @ " + site, 7, 213, 241, 70),
-            item(kLoginGroup, ControlKind::GroupBox, site + " login (optional)", 14, 224, 115, 52),
+            controlItem(kSubmitGroup, ControlKind::GroupBox, "Submit Score @ " + site, 7, 213, 241, 70),
+            controlItem(kLoginGroup, ControlKind::GroupBox, site + " login (optional)", 14, 224, 115, 52),
             label("Email", 20, 237, 17, kEmailLabel),
             edit(kEmail, 54, 234),
             label("Password", 20, 249, 32, kPasswordLabel),
             edit(kPassword, 54, 247, platform::kStylePassword),
             label("[ Create an account ]", 54, 262, 70, kCreateAccount),
-            item(kNoControlId, ControlKind::Static, "OR", 138, 224, 11, 8, platform::kStyleCentre),
+            controlItem(kNoControlId, ControlKind::Static, "OR", 138, 224, 11, 8, platform::kStyleCentre),
             label("Nickname (optional)", 164, 224, 64),
             edit(kNickname, 162, 234, 0, 127),
-            item(kSubmit, ControlKind::Button, "Submit", 150, 250, 93, 20),
-            item(kOnlineScores, ControlKind::Static, "[ Online scores ]", 169, 272, 53, 8, platform::kStyleCentre),
+            controlItem(kSubmit, ControlKind::Button, "Submit", 150, 250, 93, 20),
+            controlItem(kOnlineScores, ControlKind::Static, "[ Online scores ]", 169, 272, 53, 8, platform::kStyleCentre),
             label("Build version", 7, 291, 109, kBuildLine),
-            item(kSiteLink, ControlKind::Static, "[" + site + "]", 133, 291, 60, 8, platform::kStyleCentre),
+            controlItem(kSiteLink, ControlKind::Static, "[" + site + "]", 133, 291, 60, 8, platform::kStyleCentre),
             picture,
         };
         return t;
