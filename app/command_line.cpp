@@ -14,6 +14,8 @@
 #include <cstring>
 #include <optional>
 
+namespace app {
+
 namespace {
 
 // The text after "<name>=" at position, up to the next space; empty when
@@ -57,22 +59,22 @@ std::optional<float> floatAfter(const char* position, const char* name)
 }
 
 // The value a found number switch stores, if any.
-std::optional<double> switchValue(const Switch& s, const char* at)
+std::optional<double> switchValue(const core::Switch& s, const char* at)
 {
     switch (s.effect) {
-    case SwitchEffect::Set:
+    case core::SwitchEffect::Set:
         return s.value;
-    case SwitchEffect::Integer:
+    case core::SwitchEffect::Integer:
         return intAfter(at, s.name);
-    case SwitchEffect::IntegerAtLeastOne:
+    case core::SwitchEffect::IntegerAtLeastOne:
         if (auto v = intAfter(at, s.name))
             return *v == 0 ? 1 : *v;
         return std::nullopt;
-    case SwitchEffect::Float:
+    case core::SwitchEffect::Float:
         return floatAfter(at, s.name);
-    case SwitchEffect::NonZeroFlag:
+    case core::SwitchEffect::NonZeroFlag:
         return intAfter(at, s.name).value_or(0) != 0 ? 1 : 0;
-    case SwitchEffect::Text:
+    case core::SwitchEffect::Text:
         return std::nullopt;
     }
     return std::nullopt;
@@ -80,23 +82,23 @@ std::optional<double> switchValue(const Switch& s, const char* at)
 
 } // namespace
 
-void parseCommandLine(StartupOptions& options, const char* commandLine)
+void parseCommandLine(core::StartupOptions& options, const char* commandLine)
 {
     if (!commandLine)
         return;
-    for (const Setting& setting : settingsTable()) {
-        for (const Switch& s : setting.switches) {
+    for (const core::Setting& setting : core::settingsTable()) {
+        for (const core::Switch& s : setting.switches) {
             if (!s.text)
                 continue;
             const char* at = std::strstr(commandLine, s.text);
             if (!at)
                 continue;
-            if (s.effect == SwitchEffect::Text) {
+            if (s.effect == core::SwitchEffect::Text) {
                 const std::string text = textAfter(at, s.name);
                 if (!text.empty())
-                    storeText(options, setting, text);
+                    core::storeText(options, setting, text);
             } else if (auto value = switchValue(s, at)) {
-                storeNumber(options, setting.field, *value);
+                core::storeNumber(options, setting.field, *value);
             }
         }
     }
@@ -107,13 +109,13 @@ std::string commandLineHelp()
     std::string text = "Usage: cascadium [switches]\n"
                        "Switches are found anywhere in the command line, exactly as written:\n";
     char line[256];
-    for (const Setting& setting : settingsTable()) {
-        for (const Switch& s : setting.switches) {
+    for (const core::Setting& setting : core::settingsTable()) {
+        for (const core::Switch& s : setting.switches) {
             if (!s.text)
                 continue;
-            const bool number = s.effect != SwitchEffect::Set;
-            const std::string value = s.effect == SwitchEffect::Float ? "=X"
-                : s.effect == SwitchEffect::Text                      ? std::string("=") + s.valueName
+            const bool number = s.effect != core::SwitchEffect::Set;
+            const std::string value = s.effect == core::SwitchEffect::Float ? "=X"
+                : s.effect == core::SwitchEffect::Text                      ? std::string("=") + s.valueName
                                                                       : "=N";
             const std::string usage = std::string(s.name) + (number ? value : "");
             std::snprintf(line, sizeof line, "  %-36s %s\n", usage.c_str(), s.help);
@@ -124,3 +126,5 @@ std::string commandLineHelp()
             "  --version                            print the version and exit\n";
     return text;
 }
+
+}  // namespace app

@@ -5,10 +5,14 @@
 
 #include <string>
 
+namespace app {
+
 // Applies every switch of the settings table found in commandLine, in the
 // table's order, so a later switch of a setting overrides an earlier one. A
 // null text does nothing.
-void parseCommandLine(StartupOptions& options, const char* commandLine);
+void parseCommandLine(core::StartupOptions& options, const char* commandLine);
 
 // Every switch with its meaning, for --help.
 std::string commandLineHelp();
+
+}  // namespace app

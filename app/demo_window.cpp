@@ -26,6 +26,8 @@
 #include <mutex>
 #include <thread>
 
+namespace app {
+
 using platform::Message;
 
 namespace {
@@ -45,7 +47,7 @@ RenderThread gRenderThread; // main thread only
 
 // A width or height of 0 or less takes its default; neither may exceed the
 // largest viewport the driver allows (unknown while it reads 0).
-void applySizeLimits(RunConfig& config, int maxViewportWidth)
+void applySizeLimits(core::RunConfig& config, int maxViewportWidth)
 {
     if (config.width <= 0)
         config.width = 640;
@@ -59,7 +61,7 @@ void applySizeLimits(RunConfig& config, int maxViewportWidth)
     }
 }
 
-platform::Window* createDemoWindow(const RunConfig& config, bool fullscreen)
+platform::Window* createDemoWindow(const core::RunConfig& config, bool fullscreen)
 {
     platform::WindowOptions options;
     options.title = "Cascadium";
@@ -67,10 +69,10 @@ platform::Window* createDemoWindow(const RunConfig& config, bool fullscreen)
     options.height = config.height;
     options.centered = true;
     options.fullscreen = fullscreen;
-    options.minimizable = config.runMode != RunMode::Benchmark;
+    options.minimizable = config.runMode != core::RunMode::Benchmark;
     options.msaaSamples = config.msaaSamples;
     options.procedure = demoWindowProc;
-    if (startupOptions().display_menu_bar)
+    if (core::startupOptions().display_menu_bar)
         options.menuBar = { { "&File", { { "E&xit", kCommandExit } } }, { "&Help", { { "&About ...", kCommandAbout } } } };
     return platform::createWindow(options);
 }
@@ -80,7 +82,7 @@ void measureClientArea(DemoWindowState& state, platform::Window* window)
     platform::getClientSize(window, state.clientWidth, state.clientHeight);
 }
 
-bool openFullscreenWindow(DemoWindowState& state, const RunConfig& config)
+bool openFullscreenWindow(DemoWindowState& state, const core::RunConfig& config)
 {
     if (!platform::changeDisplayMode(config.width, config.height, 32))
         return false;
@@ -94,13 +96,13 @@ bool openFullscreenWindow(DemoWindowState& state, const RunConfig& config)
     return true;
 }
 
-bool openWindowedWindow(DemoWindowState& state, const RunConfig& config)
+bool openWindowedWindow(DemoWindowState& state, const core::RunConfig& config)
 {
     platform::Window* window = createDemoWindow(config, false);
     if (!window)
         return false;
     // The window system scales the one picture it keeps to the sizes it shows.
-    platform::setWindowIcon(window, largeIconBitmap());
+    platform::setWindowIcon(window, dialogs::largeIconBitmap());
     state.window = window;
     measureClientArea(state, window);
     return true;
@@ -118,7 +120,7 @@ void toggle(std::atomic<bool>& flag)
     flag = !flag;
 }
 
-void toggle(std::atomic<flag8>& flag)
+void toggle(std::atomic<core::flag8>& flag)
 {
     flag = flag ? 0 : 1;
 }
@@ -127,26 +129,26 @@ void toggle(std::atomic<flag8>& flag)
 // A handled key also gets default processing; any other key returns 1.
 std::intptr_t onKeyDown(platform::Window* window, std::uintptr_t key, std::intptr_t lParam)
 {
-    StartupOptions& options = startupOptions();
-    Demo& d = demo();
+    core::StartupOptions& options = core::startupOptions();
+    render::Demo& d = render::demo();
     if (key == platform::kKeyEscape) {
         closeDemo(window);
     } else if (key == 'I') {
         toggle(options.display_information);
-    } else if (runConfig().runMode == RunMode::Benchmark) {
+    } else if (core::runConfig().runMode == core::RunMode::Benchmark) {
         return 1;
     } else {
         switch (key) {
         case platform::kKeyF1: toggle(d.helpShown); break;
-        case platform::kKeyF1 + 1: options.particle_type = ParticleType::Smiley; break;
-        case platform::kKeyF1 + 2: options.particle_type = ParticleType::Lava; break;
-        case platform::kKeyF1 + 3: options.particle_type = ParticleType::Point; break;
+        case platform::kKeyF1 + 1: options.particle_type = core::ParticleType::Smiley; break;
+        case platform::kKeyF1 + 2: options.particle_type = core::ParticleType::Lava; break;
+        case platform::kKeyF1 + 3: options.particle_type = core::ParticleType::Point; break;
         case platform::kKeyF1 + 8: d.screenshotRequested = true; break;
         case platform::kKeySpace: toggle(d.particlesVisible); break;
-        case 'P': toggle(physicsStatus().physxPaused); break;
+        case 'P': toggle(physics::physicsStatus().physxPaused); break;
         case 'T': toggle(d.temperatureGraphShown); break;
         case 'C': toggle(options.sceneRendering); break;
-        case 'R': runStats().firstSampleTaken = false; break;
+        case 'R': core::runStats().firstSampleTaken = false; break;
         case 'K': d.statsDumpRequested = true; break;
         case 'G': toggle(options.gpuMonitoringShown); break;
         default: return 1;
@@ -172,26 +174,26 @@ DemoDialogs& demoDialogs()
 bool startDemo()
 {
     DemoWindowState& state = demoWindowState();
-    RunConfig& config = runConfig();
+    core::RunConfig& config = core::runConfig();
 
     // An off-screen run has no desktop to fit in.
     platform::DisplayMode desktop;
     platform::currentDisplayMode(desktop);
     if (!platform::offscreenVideo() && (static_cast<unsigned>(desktop.width) < static_cast<unsigned>(config.width) ||
                                         static_cast<unsigned>(desktop.height) < static_cast<unsigned>(config.height))) {
-        showErrorBox("Could not start in windowed mode:\n\rthe size of your desktop (%dx%d) is smaller than the required window "
+        core::showErrorBox("Could not start in windowed mode:\n\rthe size of your desktop (%dx%d) is smaller than the required window "
                      "size (%dx%d).\n\rPlease select another resolution.",
                      desktop.width, desktop.height, config.width, config.height);
         return false;
     }
 
-    applySizeLimits(config, processValues().maxViewportWidth);
+    applySizeLimits(config, core::processValues().maxViewportWidth);
 
     if (config.fullscreen) {
         if (!openFullscreenWindow(state, config)) {
             if (state.displayModeChanged)
                 restoreDisplay(state);
-            showErrorBox("Could not switch to fullscreen mode.\n\rPlease try another resolution.");
+            core::showErrorBox("Could not switch to fullscreen mode.\n\rPlease try another resolution.");
             return false;
         }
     } else {
@@ -245,7 +247,7 @@ void stopDemo()
                                                              kRenderThreadWaitMs);
             std::fprintf(stderr, "Cascadium: the run did not end within %u s after it was asked to; exiting without teardown.\n",
                          kRenderThreadWaitMs / 1000);
-            closeTemperatureLog();
+            monitor::closeTemperatureLog();
             std::fflush(nullptr);
             std::_Exit(kExitRunStuck);
         }
@@ -281,7 +283,7 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
             demoDialogs().setStartButtonEnabled(false);
         return 0;
     case Message::Size:
-        if (runStats().renderLoopActive && wParam == platform::kSizeMinimized && runConfig().runMode == RunMode::Benchmark) {
+        if (core::runStats().renderLoopActive && wParam == platform::kSizeMinimized && core::runConfig().runMode == core::RunMode::Benchmark) {
             closeDemo(window);
             return 0;
         }
@@ -313,8 +315,8 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
     case Message::LeftButtonDown:
     case Message::LeftButtonUp:
     case Message::MouseWheel:
-        if (runConfig().runMode != RunMode::Benchmark)
-            postNavigationMessage(demo(), message, wParam, lParam);
+        if (core::runConfig().runMode != core::RunMode::Benchmark)
+            render::postNavigationMessage(render::demo(), message, wParam, lParam);
         return 1;
     case Message::RightButtonDown:
     case Message::RightButtonUp:
@@ -322,3 +324,5 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
     }
     return platform::defaultWindowProc(window, message, wParam, lParam);
 }
+
+}  // namespace app

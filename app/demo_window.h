@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace app {
+
 struct DemoWindowState {
     std::atomic<platform::Window*> window { nullptr };
     std::atomic<bool> quitRequested { false }; // set by requestQuit; the start-up dialog clears it
@@ -60,3 +62,5 @@ void stopDemo();
 bool closeDemo(platform::Window* window);
 
 std::intptr_t demoWindowProc(platform::Window* window, platform::Message message, std::uintptr_t wParam, std::intptr_t lParam);
+
+}  // namespace app

@@ -36,6 +36,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace app {
+
 using Murvane_nsp::mvTraceMgr;
 using Murvane_nsp::Murvane;
 
@@ -46,13 +48,13 @@ void openTraceLog()
     mvTraceMgr* trace = mvTraceMgr::getInstance();
     trace->setTraceLevel(Murvane_nsp::MV_TRACE_INFO);
     trace->setLogFileName("Cascadium_");
-    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "%s %d.%d.%d startup...", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "%s %d.%d.%d startup...", core::kProductName, core::kVersionMajor, core::kVersionMinor, core::kVersionPatch);
 }
 
-void loadSettings(StartupOptions& options, const std::string& commandLine)
+void loadSettings(core::StartupOptions& options, const std::string& commandLine)
 {
-    setDefaultOptions(options, platform::logicalProcessorCount());
-    readOptionsFile(options, (processValues().moduleDirectory + kOptionsFileName).c_str());
+    core::setDefaultOptions(options, platform::logicalProcessorCount());
+    readOptionsFile(options, (core::processValues().moduleDirectory + kOptionsFileName).c_str());
     parseCommandLine(options, commandLine.c_str());
 }
 
@@ -64,8 +66,8 @@ bool startEngine()
     const auto* renderer = Murvane_nsp::mvRenderer::getInstance();
     if (renderer && const_cast<Murvane_nsp::mvRenderer*>(renderer)->getHardwareCaps())
         return true;
-    showErrorBox("Could not startup the renderer. %s initialization failed.", kProductName);
-    closeTemperatureLog();
+    core::showErrorBox("Could not startup the renderer. %s initialization failed.", core::kProductName);
+    monitor::closeTemperatureLog();
     Murvane::getInstance()->shutdown(nullptr);
     shutdownSystemInfo();
     return false;
@@ -88,19 +90,19 @@ void onTerminationSignal(int signal)
 bool runStartupDialog()
 {
     DemoDialogs& dialogs = demoDialogs();
-    StartupDialogHooks& hooks = startupDialogHooks();
+    dialogs::StartupDialogHooks& hooks = dialogs::startupDialogHooks();
     hooks.clearQuitRequest = [] { demoWindowState().quitRequested = false; };
     hooks.startDemo = [] { return startDemo(); };
     hooks.closeDemo = [] { closeDemo(nullptr); };
     dialogs.setStartButtonEnabled = [](bool enabled) {
-        if (platform::Dialog* dialog = startupDialog())
-            dialog->setEnabled(startup_ids::kStartTest, enabled);
+        if (platform::Dialog* dialog = dialogs::startupDialog())
+            dialog->setEnabled(dialogs::startup_ids::kStartTest, enabled);
     };
-    const StartupDialogFacts facts = gatherStartupDialogFacts();
-    const std::intptr_t result = platform::runModalDialog(startupDialogTemplate(), startupDialogProc, nullptr,
+    const dialogs::StartupDialogFacts facts = dialogs::gatherStartupDialogFacts();
+    const std::intptr_t result = platform::runModalDialog(dialogs::startupDialogTemplate(), dialogs::startupDialogProc, nullptr,
                                                           reinterpret_cast<std::intptr_t>(&facts));
     dialogs.setStartButtonEnabled = nullptr;
-    hooks = StartupDialogHooks {};
+    hooks = dialogs::StartupDialogHooks {};
     return result == platform::kIdOk;
 }
 
@@ -109,7 +111,7 @@ bool runDirectly()
 {
     if (startDemo())
         return true;
-    std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", kProductName);
+    std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", core::kProductName);
     return false;
 }
 
@@ -117,29 +119,29 @@ void shutDown()
 {
     Murvane::getInstance()->shutdown(nullptr);
     shutdownSystemInfo();
-    mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_INFO, "%s shutdown OK.", kProductName);
+    mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_INFO, "%s shutdown OK.", core::kProductName);
 }
 
 // The last benchmark's line in the score log, and its scores on standard
 // output (the exit status of a POSIX process cannot carry a score).
 void logScore()
 {
-    const RunStats& stats = runStats();
+    const core::RunStats& stats = core::runStats();
     const DemoWindowState& window = demoWindowState();
-    ScoreLogEntry entry;
-    entry.renderer = systemSummary().renderer;
+    results::ScoreLogEntry entry;
+    entry.renderer = core::systemSummary().renderer;
     entry.score = stats.globalScore;
     entry.timeBased = true;
-    entry.durationMs = runConfig().durationMs;
+    entry.durationMs = core::runConfig().durationMs;
     entry.width = window.clientWidth;
     entry.height = window.clientHeight;
-    entry.msaaSamples = systemSummary().msaaSamples;
-    entry.fullscreen = runConfig().reportFullscreen != 0;
+    entry.msaaSamples = core::systemSummary().msaaSamples;
+    entry.fullscreen = core::runConfig().reportFullscreen != 0;
     entry.highestTemperature = stats.gpuMaxTemperature;
     entry.highestCurrent = stats.gpuzMaxCurrent;
-    appendScoreLog("Cascadium-Scores.txt", entry);
+    results::appendScoreLog("Cascadium-Scores.txt", entry);
     // With --json, standard output carries the results document alone.
-    if (!startupOptions().results_json_to_stdout)
+    if (!core::startupOptions().results_json_to_stdout)
         printScores(stdout, stats);
 }
 
@@ -159,16 +161,16 @@ std::string joinCommandLine(int argc, const char* const* argv)
 int runCascadium(const std::string& commandLine)
 {
     gInterruptedBy = 0;
-    const platform::TerminationSignals signals(onTerminationSignal, closeTemperatureLog);
+    const platform::TerminationSignals signals(onTerminationSignal, monitor::closeTemperatureLog);
     openTraceLog();
-    ProcessValues& process = processValues();
+    core::ProcessValues& process = core::processValues();
     process.moduleDirectory = platform::executableDirectory();
-    process.dataDirectory = findDataDirectory(process.moduleDirectory);
-    StartupOptions& options = startupOptions();
+    process.dataDirectory = core::findDataDirectory(process.moduleDirectory);
+    core::StartupOptions& options = core::startupOptions();
     loadSettings(options, commandLine);
 
     if (options.display_version) {
-        showInfoBox("%s v%d.%d.%d", kProductName, kVersionMajor, kVersionMinor, kVersionPatch);
+        core::showInfoBox("%s v%d.%d.%d", core::kProductName, core::kVersionMajor, core::kVersionMinor, core::kVersionPatch);
         return 0;
     }
     // A run nobody watches needs no screen: asked for, or started without the
@@ -178,7 +180,7 @@ int runCascadium(const std::string& commandLine)
         options.display_gui = 0; // no start-up dialog nobody can see
     }
     if (options.display_gui && !platform::dialogsCanBeShown()) {
-        showErrorBox("The start-up dialog needs a display, and there is none.\n\rStart %s with /nogui to run without it.", kProductName);
+        core::showErrorBox("The start-up dialog needs a display, and there is none.\n\rStart %s with /nogui to run without it.", core::kProductName);
         return kExitStartupFailed;
     }
 
@@ -186,7 +188,7 @@ int runCascadium(const std::string& commandLine)
     if (options.thread_affinity)
         platform::setCurrentThreadAffinity(1);
 
-    process.physxGpuCount = checkPhysXHardware();
+    process.physxGpuCount = physics::checkPhysXHardware();
     if (!startSystemInfo(options))
         return kExitStartupFailed;
     if (!startEngine())
@@ -194,15 +196,15 @@ int runCascadium(const std::string& commandLine)
 
     // The physics system software's version lives in the Windows registry;
     // Linux has none, so physxSystemVersion keeps its 0 ("not installed").
-    deriveRunConfig(options, runConfig());
+    core::deriveRunConfig(options, core::runConfig());
     if (platform::offscreenVideo())
-        runConfig().fullscreen = runConfig().reportFullscreen = 0;
+        core::runConfig().fullscreen = core::runConfig().reportFullscreen = 0;
 
-    demoDialogs().aboutDialog = [](platform::Window* owner) { showAboutDialog(owner); };
+    demoDialogs().aboutDialog = [](platform::Window* owner) { dialogs::showAboutDialog(owner); };
     demoDialogs().resultsStep = [] {
         const DemoWindowState& window = demoWindowState();
-        platform::Dialog* owner = startupDialog();
-        showResultsDialog(owner ? owner->window() : nullptr, ResultsRun { window.clientWidth, window.clientHeight });
+        platform::Dialog* owner = dialogs::startupDialog();
+        results::showResultsDialog(owner ? owner->window() : nullptr, results::ResultsRun { window.clientWidth, window.clientHeight });
     };
     if (options.display_gui) {
         if (!runStartupDialog()) {
@@ -222,18 +224,20 @@ int runCascadium(const std::string& commandLine)
     stopDemo();
     shutDown();
     const bool resultsReported = demoWindowState().startFailed || reportRunResults(options, gInterruptedBy != 0);
-    const bool benchmark = runConfig().runMode == RunMode::Benchmark;
+    const bool benchmark = core::runConfig().runMode == core::RunMode::Benchmark;
     if (const int signal = gInterruptedBy) {
-        std::fprintf(stderr, "%s: interrupted by %s%s.\n", kProductName, strsignal(signal),
+        std::fprintf(stderr, "%s: interrupted by %s%s.\n", core::kProductName, strsignal(signal),
                      benchmark ? "; the benchmark did not finish and no score is logged" : "");
         return 128 + signal;
     }
     // After the start-up dialog a failed run was shown and the user went on.
     if (!options.display_gui && demoWindowState().startFailed) {
-        std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", kProductName);
+        std::fprintf(stderr, "%s: the demo could not be started; exiting.\n", core::kProductName);
         return kExitStartupFailed;
     }
     if (benchmark && options.log_score)
         logScore();
     return resultsReported ? 0 : kExitStartupFailed;
 }
+
+}  // namespace app

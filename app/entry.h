@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace app {
+
 // Exit statuses: 0 for a normal end, kExitStartupFailed when a start-up
 // failure ended the program (its message was shown and printed).
 inline constexpr int kExitStartupFailed = 1;
@@ -13,3 +15,5 @@ int runCascadium(const std::string& commandLine);
 
 // The arguments joined by single blanks into one command-line text.
 std::string joinCommandLine(int argc, const char* const* argv);
+
+}  // namespace app

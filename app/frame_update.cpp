@@ -24,6 +24,8 @@
 #include "render/screenshot.h"
 
 
+namespace app {
+
 using Murvane_nsp::Murvane;
 using Murvane_nsp::mvRenderer;
 
@@ -32,38 +34,38 @@ namespace {
 // The renderer's name replaces the library's in the summary once the engine knows it.
 void takeRendererName()
 {
-    SystemSummary& summary = systemSummary();
+    core::SystemSummary& summary = core::systemSummary();
     if (summary.rendererNameLength != 0)
         return;
     const char* name = mvRenderer::getInstance()->getRendererName();
     if (!name || !*name)
         return;
-    summary.renderer = summaryText(name);
+    summary.renderer = core::summaryText(name);
     summary.rendererNameLength = static_cast<int>(summary.renderer.size());
 }
 
-void oneSecondReadings(Demo& d, float seconds, const StartupOptions& options, RunStats& stats)
+void oneSecondReadings(render::Demo& d, float seconds, const core::StartupOptions& options, core::RunStats& stats)
 {
     d.runningTime += seconds;
     if (d.runningTime - d.lastTick <= 1.0f)
         return;
     d.lastTick = d.runningTime;
-    takeGpuzReadings(gpuzReader(), options.use_gpuz != 0, d.gpus, stats);
-    takeGpuReadings(d.gpus, d.runningTime, stats.gpuzTemperature, options, stats);
+    monitor::takeGpuzReadings(monitor::gpuzReader(), options.use_gpuz != 0, d.gpus, stats);
+    monitor::takeGpuReadings(d.gpus, d.runningTime, stats.gpuzTemperature, options, stats);
 }
 
 // The warm-up ends five seconds of scene time after the fluids first
 // exceeded the expected particle count; the counted steps restart then.
-void countParticles(Demo& d, RunStats& stats)
+void countParticles(render::Demo& d, core::RunStats& stats)
 {
-    PhysicsWorld& physics = *d.physics;
-    const unsigned total = totalParticleCount(physics);
+    physics::PhysicsWorld& physics = *d.physics;
+    const unsigned total = physics::totalParticleCount(physics);
     if (!stats.benchmarkStarted && total > physics.expectedParticleCount) {
         if (d.warmupStart == 0.0f)
             d.warmupStart = d.sceneTime;
         if (d.sceneTime - d.warmupStart > 5.0f) {
             stats.benchmarkStarted = true;
-            resetStepCounters(physics);
+            physics::resetStepCounters(physics);
             Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_INFO, "PhysX - WARM-UP over - starting benchmarking...");
         }
     }
@@ -74,28 +76,28 @@ void countParticles(Demo& d, RunStats& stats)
 
 void renderFrame(float seconds)
 {
-    Demo& d = demo();
-    if (!d.inputFlags[kInputDemoRunning])
+    render::Demo& d = render::demo();
+    if (!d.inputFlags[render::kInputDemoRunning])
         return;
     d.sceneTime += seconds;
-    const StartupOptions& options = startupOptions();
-    RunStats& stats = runStats();
+    const core::StartupOptions& options = core::startupOptions();
+    core::RunStats& stats = core::runStats();
 
-    beginPhysicsFrame(*d.physics, options);
+    physics::beginPhysicsFrame(*d.physics, options);
     if (options.sceneRendering)
-        updateCamera(d, runConfig().runMode == RunMode::Benchmark, seconds);
+        render::updateCamera(d, core::runConfig().runMode == core::RunMode::Benchmark, seconds);
     if (d.scene.scene)
         d.scene.scene->update(seconds);
     takeRendererName();
-    drawScene(d, seconds);
+    render::drawScene(d, seconds);
 
     // The 2-D part of the frame draws without depth test.
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->disableState(Murvane_nsp::MV_STATE_DEPTH_TEST);
-    const RunConfig& config = runConfig();
-    if (config.runMode == RunMode::Benchmark && stats.benchmarkStarted)
-        advanceAndDrawProgressBar(d.hud, seconds, config.durationMs);
-    drawLogos(d.hud, seconds);
+    const core::RunConfig& config = core::runConfig();
+    if (config.runMode == core::RunMode::Benchmark && stats.benchmarkStarted)
+        render::advanceAndDrawProgressBar(d.hud, seconds, config.durationMs);
+    render::drawLogos(d.hud, seconds);
     oneSecondReadings(d, seconds, options, stats);
     countParticles(d, stats);
     if (options.display_information)
@@ -105,14 +107,16 @@ void renderFrame(float seconds)
     // buffer's contents are undefined on drivers that flip.
     const bool screenshot = d.screenshotRequested.exchange(false);
     if (screenshot)
-        readScreenshotFrame(d);
+        render::readScreenshotFrame(d);
     Murvane::getInstance()->displayCurrentRenderWindow();
 
     if (options.render_slowdown_delay > 0)
         sleepUnlessQuit(static_cast<unsigned>(options.render_slowdown_delay));
     if (screenshot)
-        takeScreenshot(d);
+        render::takeScreenshot(d);
     if (d.statsDumpRequested.exchange(false))
-        dumpPhysXSceneStats(*d.physics);
-    endPhysicsFrame(*d.physics, options, d.particlesVisible);
+        physics::dumpPhysXSceneStats(*d.physics);
+    physics::endPhysicsFrame(*d.physics, options, d.particlesVisible);
 }
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "engine/trace_mgr.h"
 #include "sysinfo/kestrix_info.h"
 
+namespace app {
+
 using Kestrixnm::KestrixInfo;
 using Murvane_nsp::mvTraceMgr;
 
@@ -50,48 +52,48 @@ std::string driversText(const KestrixInfo& info) {
     return text + info.getReleaseVersion() + " (" + info.getDriverDate() + ")";
 }
 
-void logSummary(KestrixInfo& info, const StartupOptions& options) {
+void logSummary(KestrixInfo& info, const core::StartupOptions& options) {
     mvTraceMgr& trace = *mvTraceMgr::getInstance();
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "# of logical CPU processors: %d", options.logicalProcessorCount);
 
-    ProcessValues& process = processValues();
+    core::ProcessValues& process = core::processValues();
     process.vendorId = info.getPrimaryVendorId();
     process.deviceId = info.getPrimaryDeviceId();
     process.maxViewportWidth = info.getMaxViewportWidth();
 
     logGpus(info, trace);
 
-    SystemSummary& summary = systemSummary();
-    summary = SystemSummary{};
+    core::SystemSummary& summary = core::systemSummary();
+    summary = core::SystemSummary{};
     summary.gpuCount = static_cast<int>(info.getGpuCount());
-    summary.renderer = summaryText(info.getPrimaryGpuName());
+    summary.renderer = core::summaryText(info.getPrimaryGpuName());
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "Main OpenGL renderer: %s", summary.renderer.c_str());
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "OpenGL version detected: %d.%d", info.getGlMajorVersion(), info.getGlMinorVersion());
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "Device ID string: %s", info.getPrimaryDeviceIdString());
-    summary.drivers = summaryText(driversText(info));
+    summary.drivers = core::summaryText(driversText(info));
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "Graphics drivers: %s", summary.drivers.c_str());
-    summary.cpu = summaryText(info.getCpuName());
+    summary.cpu = core::summaryText(info.getCpuName());
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "CPU: %s", summary.cpu.c_str());
     process.cpuSpeedMhz = static_cast<int>(info.getCpuSpeedMhz());
     summary.cpuSpeed = formatted("%d MHz", process.cpuSpeedMhz);
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "CPU speed: %d MHz", process.cpuSpeedMhz);
     summary.memory = formatted("%d MB", static_cast<int>(info.getPhysicalMemoryKb() / 1024));
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "System memory: %s", summary.memory.c_str());
-    summary.os = summaryText(info.getOsName());
+    summary.os = core::summaryText(info.getOsName());
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "OS: %s", summary.os.c_str());
 }
 
 }  // namespace
 
-bool startSystemInfo(const StartupOptions& options) {
+bool startSystemInfo(const core::StartupOptions& options) {
     KestrixInfo* info = KestrixInfo::getInstance();
     if (!info->initialise(0, 0, 32, 32, 2, 1, true)) {
-        showErrorBox("Could not initialize Kestrix. %s startup failed. Bye!", "Cascadium");
+        core::showErrorBox("Could not initialize Kestrix. %s startup failed. Bye!", "Cascadium");
         return false;
     }
     if (!info->isGraphicsDetected()) {
         mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Graphics drivers detection failed.");
-        showErrorBox("Graphics drivers detection failed. Bye!");
+        core::showErrorBox("Graphics drivers detection failed. Bye!");
         info->shutdown();
         return false;
     }
@@ -102,3 +104,5 @@ bool startSystemInfo(const StartupOptions& options) {
 void shutdownSystemInfo() {
     KestrixInfo::getInstance()->shutdown();
 }
+
+}  // namespace app

@@ -3,12 +3,18 @@
 // SystemSummary texts and their trace-log lines.
 #pragma once
 
+namespace core {
 struct StartupOptions;
+}
+
+namespace app {
 
 // Starts the library and logs the summary. False when the program must end:
 // the failure's message has been shown (and, when the graphics driver was not
 // detected, the library has been shut down again).
-bool startSystemInfo(const StartupOptions& options);
+bool startSystemInfo(const core::StartupOptions& options);
 
 // Shuts the library down (harmless when it did not start).
 void shutdownSystemInfo();
+
+}  // namespace app

@@ -10,13 +10,13 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(commandLineHelp().c_str(), stdout);
+            std::fputs(app::commandLineHelp().c_str(), stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s v%s\n", kProductName, kVersionText);
+            std::printf("%s v%s\n", core::kProductName, core::kVersionText);
             return 0;
         }
     }
-    return runCascadium(joinCommandLine(argc, argv));
+    return app::runCascadium(app::joinCommandLine(argc, argv));
 }

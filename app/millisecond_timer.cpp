@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace app {
+
 namespace {
 // Calls between two readings of the counter frequency.
 constexpr int kFrequencyReadInterval = 200;
@@ -45,3 +47,5 @@ std::uint32_t MillisecondTimer::elapsedMs()
     lastTicks_ = ticks;
     return static_cast<std::uint32_t>(ms);
 }
+
+}  // namespace app

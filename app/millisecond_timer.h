@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace app {
+
 class MillisecondTimer {
 public:
     explicit MillisecondTimer(platform::Clocks& clocks = platform::systemClocks());
@@ -25,3 +27,5 @@ private:
     std::int64_t lastTicks_ = 0;
     int callCount_ = 0;
 };
+
+}  // namespace app

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace app {
+
 namespace {
 
 // Larger files are not options files; reading one would only cost memory.
@@ -54,41 +56,41 @@ float floatValue(const char* text)
     return std::isfinite(value) ? value : 0.0f;
 }
 
-void readSetting(const Attributes& attributes, const Setting& setting, StartupOptions& o)
+void readSetting(const Attributes& attributes, const core::Setting& setting, core::StartupOptions& o)
 {
     const auto found = attributes.find(setting.name);
     if (found == attributes.end())
         return;
     const char* text = found->second.c_str();
     switch (setting.fileValue) {
-    case FileValue::None:
+    case core::FileValue::None:
         return;
-    case FileValue::Integer:
-        storeNumber(o, setting.field, integerValue(text));
+    case core::FileValue::Integer:
+        core::storeNumber(o, setting.field, integerValue(text));
         return;
-    case FileValue::Flag:
-        storeNumber(o, setting.field, integerValue(text) == 1 ? 1 : 0);
+    case core::FileValue::Flag:
+        core::storeNumber(o, setting.field, integerValue(text) == 1 ? 1 : 0);
         return;
-    case FileValue::Float:
-        storeNumber(o, setting.field, floatValue(text));
+    case core::FileValue::Float:
+        core::storeNumber(o, setting.field, floatValue(text));
         return;
-    case FileValue::RunModeWord:
-        o.run_mode = equalsUpTo32(text, "BENCHMARK") ? RunMode::Benchmark : RunMode::StabilityTest;
+    case core::FileValue::RunModeWord:
+        o.run_mode = equalsUpTo32(text, "BENCHMARK") ? core::RunMode::Benchmark : core::RunMode::StabilityTest;
         return;
-    case FileValue::ParticleWord:
-        o.particle_type = equalsUpTo32(text, "SMILEY") ? ParticleType::Smiley
-            : equalsUpTo32(text, "LAVA")                ? ParticleType::Lava
-                                                        : ParticleType::Point;
+    case core::FileValue::ParticleWord:
+        o.particle_type = equalsUpTo32(text, "SMILEY") ? core::ParticleType::Smiley
+            : equalsUpTo32(text, "LAVA")                ? core::ParticleType::Lava
+                                                        : core::ParticleType::Point;
         return;
-    case FileValue::Text:
-        storeText(o, setting, text);
+    case core::FileValue::Text:
+        core::storeText(o, setting, text);
         return;
     }
 }
 
-void readStartupOptionsElement(const Attributes& attributes, StartupOptions& o)
+void readStartupOptionsElement(const Attributes& attributes, core::StartupOptions& o)
 {
-    for (const Setting& setting : settingsTable())
+    for (const core::Setting& setting : core::settingsTable())
         readSetting(attributes, setting, o);
 }
 
@@ -209,7 +211,7 @@ bool writeAll(int fd, const std::string& text)
 
 } // namespace
 
-bool readOptionsFile(StartupOptions& options, const char* path)
+bool readOptionsFile(core::StartupOptions& options, const char* path)
 {
     if (!path)
         return false;
@@ -240,36 +242,36 @@ bool readOptionsFile(StartupOptions& options, const char* path)
 namespace {
 
 // One attribute line, or nothing for a setting the file does not keep.
-void appendSetting(std::string& out, const Setting& setting, const StartupOptions& o)
+void appendSetting(std::string& out, const core::Setting& setting, const core::StartupOptions& o)
 {
     const std::string format = std::string("\t\t") + setting.name + "=\"" + (setting.fileFormat ? setting.fileFormat : "") + "\"\r\n";
-    const double number = loadNumber(o, setting.field);
+    const double number = core::loadNumber(o, setting.field);
     switch (setting.fileValue) {
-    case FileValue::None:
+    case core::FileValue::None:
         return;
-    case FileValue::Integer:
-    case FileValue::Float:
-        if (isFloatField(setting.field))
+    case core::FileValue::Integer:
+    case core::FileValue::Float:
+        if (core::isFloatField(setting.field))
             appendFormat(out, format.c_str(), number);
         else
             appendFormat(out, format.c_str(), static_cast<int>(number));
         return;
-    case FileValue::Flag:
+    case core::FileValue::Flag:
         appendFormat(out, format.c_str(), number != 0 ? 1 : 0);
         return;
-    case FileValue::RunModeWord:
-        appendFormat(out, format.c_str(), o.run_mode == RunMode::Benchmark ? "BENCHMARK" : "STABILITY_TEST");
+    case core::FileValue::RunModeWord:
+        appendFormat(out, format.c_str(), o.run_mode == core::RunMode::Benchmark ? "BENCHMARK" : "STABILITY_TEST");
         return;
-    case FileValue::ParticleWord: {
-        const ParticleType type = o.particle_type;
-        appendFormat(out, format.c_str(), type == ParticleType::Smiley ? "SMILEY" : type == ParticleType::Lava ? "LAVA" : "POINT");
+    case core::FileValue::ParticleWord: {
+        const core::ParticleType type = o.particle_type;
+        appendFormat(out, format.c_str(), type == core::ParticleType::Smiley ? "SMILEY" : type == core::ParticleType::Lava ? "LAVA" : "POINT");
         return;
     }
-    case FileValue::Text: {
+    case core::FileValue::Text: {
         // A file of defaults stays as it always was.
-        static const StartupOptions defaults;
-        const std::string& text = *textField(o, setting.field);
-        if (text != *textField(defaults, setting.field))
+        static const core::StartupOptions defaults;
+        const std::string& text = *core::textField(o, setting.field);
+        if (text != *core::textField(defaults, setting.field))
             appendFormat(out, format.c_str(), escapedAttribute(text).c_str());
         return;
     }
@@ -278,7 +280,7 @@ void appendSetting(std::string& out, const Setting& setting, const StartupOption
 
 } // namespace
 
-std::string formatOptionsFile(const StartupOptions& o)
+std::string formatOptionsFile(const core::StartupOptions& o)
 {
     std::string out;
     out += "<?xml version=\"1.0\"?>\r\n";
@@ -289,14 +291,14 @@ std::string formatOptionsFile(const StartupOptions& o)
     out += "\tmax_frames: -1 means not used.\r\n";
     out += "\t-->\r\n";
     out += "\t<startup_options\r\n";
-    for (const Setting& setting : settingsTable())
+    for (const core::Setting& setting : core::settingsTable())
         appendSetting(out, setting, o);
     out += "\t/>\r\n";
     out += "</cascadium>";
     return out;
 }
 
-bool writeOptionsFile(const StartupOptions& options, const char* path)
+bool writeOptionsFile(const core::StartupOptions& options, const char* path)
 {
     if (!path)
         return false;
@@ -315,3 +317,5 @@ bool writeOptionsFile(const StartupOptions& options, const char* path)
     }
     return true;
 }
+
+}  // namespace app

@@ -12,15 +12,17 @@
 #include "render/demo.h"
 #include "render/temperature_graph_drawing.h"
 
+namespace app {
+
 namespace {
 
-OverlaySnapshot takeSnapshot(const Demo& d)
+OverlaySnapshot takeSnapshot(const render::Demo& d)
 {
-    const RunConfig& config = runConfig();
-    const RunStats& stats = runStats();
-    const StartupOptions& options = startupOptions();
-    const ProcessValues& process = processValues();
-    const SystemSummary& summary = systemSummary();
+    const core::RunConfig& config = core::runConfig();
+    const core::RunStats& stats = core::runStats();
+    const core::StartupOptions& options = core::startupOptions();
+    const core::ProcessValues& process = core::processValues();
+    const core::SystemSummary& summary = core::systemSummary();
     const DemoWindowState& window = demoWindowState();
 
     OverlaySnapshot s;
@@ -31,8 +33,8 @@ OverlaySnapshot takeSnapshot(const Demo& d)
     s.durationMs = config.durationMs;
     s.benchmarkStarted = stats.benchmarkStarted;
     s.presetRun = options.presetRun != 0;
-    s.hardwareCrash = physicsStatus().hardwareCrash;
-    s.sceneOnHardware = physicsStatus().sceneOnHardware;
+    s.hardwareCrash = physics::physicsStatus().hardwareCrash;
+    s.sceneOnHardware = physics::physicsStatus().sceneOnHardware;
     s.topLeftOffset = options.top_left_osi_y_offset;
     s.particleTotal = d.particleTotal;
     s.expectedParticleCount = d.physics->expectedParticleCount;
@@ -51,11 +53,11 @@ OverlaySnapshot takeSnapshot(const Demo& d)
     s.gpuMonitoringShown = options.gpuMonitoringShown;
     s.gpus = d.gpus.records;
     s.helpShown = d.helpShown;
-    s.physxPaused = physicsStatus().physxPaused;
+    s.physxPaused = physics::physicsStatus().physxPaused;
     s.multithreadedPhysx = options.multithreaded_physx != 0;
     s.mainThreadId = process.mainThreadId;
     s.renderThreadId = window.renderThreadId;
-    s.physxThreadId = physicsStatus().simulationThreadId;
+    s.physxThreadId = physics::physicsStatus().simulationThreadId;
     for (const auto& slot : d.physics->sceneSlots)
         s.sceneThreadIds.push_back(slot->threadId);
     return s;
@@ -63,13 +65,13 @@ OverlaySnapshot takeSnapshot(const Demo& d)
 
 } // namespace
 
-void drawOverlay(Demo& d)
+void drawOverlay(render::Demo& d)
 {
     Murvane_nsp::mvFont* font = d.scene.font;
     if (!font)
         return;
     if (d.temperatureGraphShown)
-        drawTemperatureGraphs(d);
+        render::drawTemperatureGraphs(d);
     Murvane_nsp::mvRenderer* renderer = Murvane_nsp::mvRenderer::getInstance();
     renderer->beginText(0);
     for (const OverlayLine& line : overlayLines(takeSnapshot(d))) {
@@ -80,3 +82,5 @@ void drawOverlay(Demo& d)
     }
     renderer->endText(0);
 }
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace app {
+
 namespace {
 
 constexpr OverlayColour kTitle { 1.0f, 1.0f, 0.0f };
@@ -69,11 +71,11 @@ ClockTime clockTime(unsigned elapsedMs)
     return { static_cast<int>(total / 3600), static_cast<int>(total % 3600 / 60), static_cast<int>(total % 60) };
 }
 
-void addGpuLines(LineWriter& out, const std::vector<GpuRecord>& gpus)
+void addGpuLines(LineWriter& out, const std::vector<monitor::GpuRecord>& gpus)
 {
     out.colour(kGpu);
     for (size_t i = 0; i < gpus.size(); ++i) {
-        const GpuRecord& gpu = gpus[i];
+        const monitor::GpuRecord& gpu = gpus[i];
         out.add(10, 15, "GPU %d - %s", static_cast<int>(i + 1), gpu.name.c_str());
         out.add(50, 15, "core:%dMHz, mem:%dMHz, temp:%d\xB0"
                         "C",
@@ -119,11 +121,11 @@ unsigned fluidFillPercent(unsigned particleTotal, unsigned expectedParticleCount
 
 std::vector<OverlayLine> overlayLines(const OverlaySnapshot& s)
 {
-    const bool benchmark = s.runMode == RunMode::Benchmark;
+    const bool benchmark = s.runMode == core::RunMode::Benchmark;
     LineWriter out(s.topLeftOffset + (benchmark && s.benchmarkStarted ? 40 : 10));
 
     out.colour(kTitle);
-    out.add(10, 15, "%s v%d.%d.%d - %s, %dx%d - %d FPS", kProductName, kVersionMajor, kVersionMinor, kVersionPatch, benchmark ? "Benchmarking" : "Stability test",
+    out.add(10, 15, "%s v%d.%d.%d - %s, %dx%d - %d FPS", core::kProductName, core::kVersionMajor, core::kVersionMinor, core::kVersionPatch, benchmark ? "Benchmarking" : "Stability test",
             s.width, s.height, s.currentFps);
 
     const bool initialising = benchmark && !s.benchmarkStarted;
@@ -193,3 +195,5 @@ std::vector<OverlayLine> overlayLines(const OverlaySnapshot& s)
     }
     return out.take();
 }
+
+}  // namespace app

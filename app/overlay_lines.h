@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 struct OverlayColour {
     float r, g, b;
     bool operator==(const OverlayColour&) const = default;
@@ -22,7 +24,7 @@ struct OverlayLine {
 };
 
 struct OverlaySnapshot {
-    RunMode runMode = RunMode::StabilityTest;
+    core::RunMode runMode = core::RunMode::StabilityTest;
     int width = 0, height = 0; // RunConfig size
     int clientWidth = 0;
     unsigned durationMs = 60000;
@@ -49,7 +51,7 @@ struct OverlaySnapshot {
     float gpuzPower = 0, gpuzVoltage = 0, gpuzCurrent = 0;
 
     bool gpuMonitoringShown = true;
-    std::vector<GpuRecord> gpus;
+    std::vector<monitor::GpuRecord> gpus;
 
     bool helpShown = false;
     bool physxPaused = false;
@@ -65,3 +67,5 @@ std::vector<OverlayLine> overlayLines(const OverlaySnapshot& snapshot);
 // How full the fluids are, in percent of the particles expected (100 when
 // none are expected).
 unsigned fluidFillPercent(unsigned particleTotal, unsigned expectedParticleCount);
+
+}  // namespace app

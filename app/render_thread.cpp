@@ -28,20 +28,22 @@
 #include <cstdio>
 #include <optional>
 
+namespace app {
+
 namespace {
 
 class DemoRunHost final : public RunHost {
 public:
-    void renderFrame(float seconds) override { ::renderFrame(seconds); }
-    unsigned averageStepsPerSecond(bool reset) override { return ::averageStepsPerSecond(*demo().physics, reset); }
-    unsigned averageTotalSteps() override { return ::averageTotalSteps(*demo().physics); }
+    void renderFrame(float seconds) override { app::renderFrame(seconds); }
+    unsigned averageStepsPerSecond(bool reset) override { return physics::averageStepsPerSecond(*render::demo().physics, reset); }
+    unsigned averageTotalSteps() override { return physics::averageTotalSteps(*render::demo().physics); }
     float temperatureSample() override
     {
-        Demo& d = demo();
+        render::Demo& d = render::demo();
         const Murvane_nsp::mvHardwareCaps* caps = Murvane_nsp::mvRenderer::getInstance()->getHardwareCaps();
         const char* model = caps ? caps->getHardwareModelStr() : nullptr;
-        return sampleGpuTemperatures(d.gpus, d.runningTime, model ? model : "",
-                                     startupOptions().log_temperature ? &temperatureLog() : nullptr);
+        return monitor::sampleGpuTemperatures(d.gpus, d.runningTime, model ? model : "",
+                                     core::startupOptions().log_temperature ? &monitor::temperatureLog() : nullptr);
     }
     void setWindowTitle(const std::string& title) override { platform::setWindowTitle(demoWindowState().window, title); }
     void requestWindowClose() override { platform::postMessage(demoWindowState().window, platform::Message::Close); }
@@ -55,18 +57,18 @@ public:
         return true;
     }
     bool quitRequested() override { return demoWindowState().quitRequested; }
-    void sampleTaken(const RunStats& stats) override { recordSample(runRecording(), stats, demo().particleTotal, demo().gpus.records); }
-    void passDone(const RunStats& stats) override
+    void sampleTaken(const core::RunStats& stats) override { recordSample(runRecording(), stats, render::demo().particleTotal, render::demo().gpus.records); }
+    void passDone(const core::RunStats& stats) override
     {
         if (!progress_)
             return;
-        const Demo& d = demo();
+        const render::Demo& d = render::demo();
         RunProgress p;
-        p.runMode = runConfig().runMode;
+        p.runMode = core::runConfig().runMode;
         p.warmingUp = !stats.benchmarkStarted;
         p.fluidPercent = fluidFillPercent(d.particleTotal, d.physics->expectedParticleCount);
         p.elapsedMs = stats.elapsedMs;
-        p.durationMs = runConfig().durationMs;
+        p.durationMs = core::runConfig().durationMs;
         p.fps = stats.currentFps;
         p.sps = stats.currentSps;
         progress_->update(p, stats.lastTimerMs);
@@ -95,19 +97,19 @@ void setTitle(const char* format)
 void restoreDisplayMode()
 {
     platform::restoreDisplayMode();
-    runConfig().fullscreen = 0;
+    core::runConfig().fullscreen = 0;
 }
 
 RunLoopSettings loopSettings()
 {
-    const RunConfig& config = runConfig();
+    const core::RunConfig& config = core::runConfig();
     const DemoWindowState& state = demoWindowState();
     RunLoopSettings settings;
     settings.runMode = config.runMode;
     settings.durationMs = config.durationMs;
     settings.fullscreen = config.fullscreen != 0;
     settings.contestMode = config.contestMode;
-    settings.presetRun = startupOptions().presetRun != 0;
+    settings.presetRun = core::startupOptions().presetRun != 0;
     settings.width = config.width;
     settings.height = config.height;
     settings.startDisplayWidth = state.startDisplayWidth;
@@ -120,33 +122,33 @@ RunLoopSettings loopSettings()
 void renderThreadMain()
 {
     DemoWindowState& state = demoWindowState();
-    RunStats& stats = runStats();
+    core::RunStats& stats = core::runStats();
     state.renderThreadId = platform::currentThreadId();
-    if (startupOptions().thread_affinity)
+    if (core::startupOptions().thread_affinity)
         platform::setCurrentThreadAffinity(1);
 
     stats.renderLoopActive = false;
-    if (!runConfig().fullscreen)
+    if (!core::runConfig().fullscreen)
         setTitle("Pelkora %s | Init in progress...");
 
-    if (!initDemo(state.window, state.clientWidth, state.clientHeight)) {
+    if (!render::initDemo(state.window, state.clientWidth, state.clientHeight)) {
         state.startFailed = true;
-        if (runConfig().fullscreen) {
+        if (core::runConfig().fullscreen) {
             platform::showCursor(true);
             restoreDisplayMode();
         }
-        shutdownDemo();
+        render::shutdownDemo();
         Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
         platform::postMessage(state.window, platform::Message::Close);
         return;
     }
 
     state.demoReady = true;
-    if (!runConfig().fullscreen)
+    if (!core::runConfig().fullscreen)
         setTitle("Pelkora %s | Running...");
 
     DemoRunHost host;
-    if (!startupOptions().display_gui || platform::offscreenVideo())
+    if (!core::startupOptions().display_gui || platform::offscreenVideo())
         host.showProgress();
     MillisecondTimer timer;
     RunLoop loop(host, stats, timer, loopSettings());
@@ -154,10 +156,12 @@ void renderThreadMain()
     loop.start();
     loop.run();
     host.endProgress();
-    endRecording(runRecording(), demo().gpus.records, runStats().runFinished);
+    endRecording(runRecording(), render::demo().gpus.records, core::runStats().runFinished);
 
-    shutdownDemo();
+    render::shutdownDemo();
     // Let go of the GL context so the next run's thread (or the main thread)
     // can make one current.
     Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
 }
+
+}  // namespace app

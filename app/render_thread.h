@@ -3,4 +3,8 @@
 // or a quit is requested, and tears the demo object down again.
 #pragma once
 
+namespace app {
+
 void renderThreadMain();
+
+}  // namespace app

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <thread>
 
+namespace app {
+
 namespace {
 constexpr int kWatchdogPasses = 60;
 }
 
-RunLoop::RunLoop(RunHost& host, RunStats& stats, MillisecondTimer& timer, const RunLoopSettings& settings)
+RunLoop::RunLoop(RunHost& host, core::RunStats& stats, MillisecondTimer& timer, const RunLoopSettings& settings)
     : host_(host)
     , stats_(stats)
     , timer_(timer)
@@ -21,9 +23,9 @@ RunLoop::RunLoop(RunHost& host, RunStats& stats, MillisecondTimer& timer, const 
 
 void RunLoop::start()
 {
-    resetRunStats(stats_);
+    core::resetRunStats(stats_);
     stats_.renderLoopActive = true;
-    if (settings_.runMode == RunMode::Benchmark)
+    if (settings_.runMode == core::RunMode::Benchmark)
         stats_.startTemperature = host_.temperatureSample();
     timer_.reset();
     stats_.lastTimerMs = timer_.elapsedMs();
@@ -31,7 +33,7 @@ void RunLoop::start()
 
 bool RunLoop::counting() const
 {
-    return settings_.runMode == RunMode::StabilityTest || stats_.benchmarkStarted;
+    return settings_.runMode == core::RunMode::StabilityTest || stats_.benchmarkStarted;
 }
 
 bool RunLoop::pass()
@@ -43,7 +45,7 @@ bool RunLoop::pass()
         stats_.msThisSecond += delta;
         stats_.elapsedMs += delta;
     }
-    if (settings_.runMode == RunMode::Benchmark && stats_.elapsedMs >= settings_.durationMs) {
+    if (settings_.runMode == core::RunMode::Benchmark && stats_.elapsedMs >= settings_.durationMs) {
         endBenchmark();
         return false;
     }
@@ -79,7 +81,7 @@ void RunLoop::sample()
     const int fps = static_cast<int>(stats_.framesThisSecond);
     stats_.framesThisSecond = 0;
     stats_.msThisSecond = 0; // the part above one second is dropped
-    takeSample(stats_, fps, sps);
+    core::takeSample(stats_, fps, sps);
     host_.sampleTaken(stats_);
     if (!settings_.fullscreen && !host_.quitRequested()) {
         char title[128];
@@ -92,7 +94,7 @@ void RunLoop::sample()
 // ends the run.
 void RunLoop::watchDisplayMode()
 {
-    if (stats_.passCounter != kWatchdogPasses || settings_.contestMode != 1 || settings_.runMode != RunMode::Benchmark || !settings_.fullscreen)
+    if (stats_.passCounter != kWatchdogPasses || settings_.contestMode != 1 || settings_.runMode != core::RunMode::Benchmark || !settings_.fullscreen)
         return;
     int width = 0, height = 0;
     if (host_.currentDisplaySize(width, height)) {
@@ -111,3 +113,5 @@ void RunLoop::endBenchmark()
     stats_.totalSteps = host_.averageTotalSteps();
     finishBenchmark(stats_, settings_.presetRun);
 }
+
+}  // namespace app

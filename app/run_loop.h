@@ -9,7 +9,11 @@
 
 #include <string>
 
+namespace core {
 struct RunStats;
+}
+
+namespace app {
 
 // The run as the loop sees it.
 class RunHost {
@@ -26,12 +30,12 @@ public:
     virtual bool currentDisplaySize(int& width, int& height) = 0;
     virtual bool quitRequested() = 0;
     // Told of each one-second sample once it is taken, and of each pass.
-    virtual void sampleTaken(const RunStats&) {}
-    virtual void passDone(const RunStats&) {}
+    virtual void sampleTaken(const core::RunStats&) {}
+    virtual void passDone(const core::RunStats&) {}
 };
 
 struct RunLoopSettings {
-    RunMode runMode = RunMode::StabilityTest;
+    core::RunMode runMode = core::RunMode::StabilityTest;
     unsigned durationMs = 60000;
     bool fullscreen = false;
     int contestMode = 0;
@@ -42,7 +46,7 @@ struct RunLoopSettings {
 
 class RunLoop {
 public:
-    RunLoop(RunHost& host, RunStats& stats, MillisecondTimer& timer, const RunLoopSettings& settings);
+    RunLoop(RunHost& host, core::RunStats& stats, MillisecondTimer& timer, const RunLoopSettings& settings);
 
     // The run-start part: statistics reset, the loop marked active, the
     // benchmark's start temperature and the timer's start.
@@ -61,7 +65,9 @@ private:
     void endBenchmark();
 
     RunHost& host_;
-    RunStats& stats_;
+    core::RunStats& stats_;
     MillisecondTimer& timer_;
     RunLoopSettings settings_;
 };
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 
+namespace app {
+
 namespace {
 
 std::int64_t now()
@@ -21,21 +23,21 @@ std::optional<float> known(float value, bool read)
     return read ? std::optional<float>(value) : std::nullopt;
 }
 
-RunResults gatherResults(const StartupOptions& options, bool interrupted)
+results::RunResults gatherResults(const core::StartupOptions& options, bool interrupted)
 {
     const RunRecording& recording = runRecording();
-    const RunStats& stats = runStats();
-    const RunConfig& config = runConfig();
-    const SystemSummary& summary = systemSummary();
-    const bool benchmark = config.runMode == RunMode::Benchmark;
+    const core::RunStats& stats = core::runStats();
+    const core::RunConfig& config = core::runConfig();
+    const core::SystemSummary& summary = core::systemSummary();
+    const bool benchmark = config.runMode == core::RunMode::Benchmark;
 
-    RunResults r;
-    r.programVersion = kVersionText;
+    results::RunResults r;
+    r.programVersion = core::kVersionText;
     r.runMode = config.runMode;
     r.finished = benchmark ? recording.benchmarkFinished : !interrupted;
     r.headless = platform::offscreenVideo();
-    r.startTime = isoUtcTime(recording.startTime);
-    r.endTime = isoUtcTime(recording.endTime);
+    r.startTime = results::isoUtcTime(recording.startTime);
+    r.endTime = results::isoUtcTime(recording.endTime);
     r.durationMs = config.durationMs;
     r.elapsedMs = stats.elapsedMs;
     r.width = demoWindowState().clientWidth;
@@ -73,38 +75,38 @@ void startRecording(RunRecording& recording)
     recording.startTime = recording.endTime = now();
 }
 
-GpuReading gpuReading(const GpuRecord& gpu)
+results::GpuReading gpuReading(const monitor::GpuRecord& gpu)
 {
     return { known(gpu.temperature, gpu.lastRawTemperature >= 0), known(gpu.coreClock, gpu.coreClock != 0),
              known(gpu.memoryClock, gpu.memoryClock != 0), known(gpu.gpuLoad, gpu.gpuLoad >= 0 && gpu.maxGpuLoad > 0) };
 }
 
-void recordSample(RunRecording& recording, const RunStats& stats, unsigned particles, const std::vector<GpuRecord>& gpus)
+void recordSample(RunRecording& recording, const core::RunStats& stats, unsigned particles, const std::vector<monitor::GpuRecord>& gpus)
 {
-    RunSample sample;
+    results::RunSample sample;
     sample.elapsedMs = stats.elapsedMs;
     sample.fps = stats.currentFps;
     sample.sps = stats.currentSps;
     sample.particles = particles;
-    for (const GpuRecord& gpu : gpus)
+    for (const monitor::GpuRecord& gpu : gpus)
         sample.gpus.push_back(gpuReading(gpu));
     recording.samples.push_back(std::move(sample));
 }
 
-void endRecording(RunRecording& recording, const std::vector<GpuRecord>& gpus, bool benchmarkFinished)
+void endRecording(RunRecording& recording, const std::vector<monitor::GpuRecord>& gpus, bool benchmarkFinished)
 {
     recording.endTime = now();
     recording.benchmarkFinished = benchmarkFinished;
     recording.gpus.clear();
-    for (const GpuRecord& gpu : gpus)
+    for (const monitor::GpuRecord& gpu : gpus)
         recording.gpus.push_back({ gpu.name, gpu.pciVendorId, gpu.pciDeviceId });
 }
 
-bool reportRunResults(const StartupOptions& options, bool interrupted)
+bool reportRunResults(const core::StartupOptions& options, bool interrupted)
 {
     if (options.results_json.empty() && !options.results_json_to_stdout)
         return true;
-    const std::string document = resultsDocument(gatherResults(options, interrupted), options);
+    const std::string document = results::resultsDocument(gatherResults(options, interrupted), options);
     if (options.results_json_to_stdout) {
         std::fputs(document.c_str(), stdout);
         std::fflush(stdout);
@@ -112,8 +114,10 @@ bool reportRunResults(const StartupOptions& options, bool interrupted)
     if (options.results_json.empty())
         return true;
     std::string error;
-    if (writeFileAtomically(options.results_json, document, error))
+    if (results::writeFileAtomically(options.results_json, document, error))
         return true;
     std::fprintf(stderr, "Cascadium: the results document was not written: %s.\n", error.c_str());
     return false;
 }
+
+}  // namespace app

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <vector>
 
+namespace app {
+
 struct RunRecording {
     std::int64_t startTime = 0, endTime = 0; // seconds since the epoch
-    std::vector<RunSample> samples;
-    std::vector<GpuListEntry> gpus;
+    std::vector<results::RunSample> samples;
+    std::vector<results::GpuListEntry> gpus;
     // The benchmark reached its end; kept here because the results dialog
     // clears the run's own flag.
     bool benchmarkFinished = false;
@@ -25,15 +27,17 @@ RunRecording& runRecording();
 
 // Render thread: at the run's start, after each one-second sample, at its end.
 void startRecording(RunRecording& recording);
-void recordSample(RunRecording& recording, const RunStats& stats, unsigned particles, const std::vector<GpuRecord>& gpus);
-void endRecording(RunRecording& recording, const std::vector<GpuRecord>& gpus, bool benchmarkFinished);
+void recordSample(RunRecording& recording, const core::RunStats& stats, unsigned particles, const std::vector<monitor::GpuRecord>& gpus);
+void endRecording(RunRecording& recording, const std::vector<monitor::GpuRecord>& gpus, bool benchmarkFinished);
 
 // A GPU's readings as the document reports them. A temperature is known once
 // one was accepted, a clock when it is not 0; a load once the run has seen
 // one above 0 (the record cannot tell a 0 % reading from none).
-GpuReading gpuReading(const GpuRecord& gpu);
+results::GpuReading gpuReading(const monitor::GpuRecord& gpu);
 
 // Main thread, after the run: writes the document where the options ask for
 // it. False, with the reason on standard error, when the file cannot be
 // written.
-bool reportRunResults(const StartupOptions& options, bool interrupted);
+bool reportRunResults(const core::StartupOptions& options, bool interrupted);
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "core/run_stats.h"
 #include "engine/trace_mgr.h"
 
+namespace app {
+
 Scores computeScores(unsigned totalFrames, unsigned totalSteps, bool presetRun)
 {
     Scores scores;
@@ -14,7 +16,7 @@ Scores computeScores(unsigned totalFrames, unsigned totalSteps, bool presetRun)
     return scores;
 }
 
-void finishBenchmark(RunStats& s, bool presetRun)
+void finishBenchmark(core::RunStats& s, bool presetRun)
 {
     s.finalMaxFps = s.maxFps;
     s.runFinished = true;
@@ -37,10 +39,12 @@ void finishBenchmark(RunStats& s, bool presetRun)
     trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "- Cascadium global score: %d points", scores.global);
 }
 
-void printScores(std::FILE* out, const RunStats& s)
+void printScores(std::FILE* out, const core::RunStats& s)
 {
     std::fprintf(out, "Cascadium PhysX score: %d\n", static_cast<int>(s.physxScore));
     std::fprintf(out, "Cascadium GraphX score: %d\n", static_cast<int>(s.graphicsScore));
     std::fprintf(out, "Cascadium global score: %d\n", s.globalScore);
     std::fflush(out);
 }
+
+}  // namespace app

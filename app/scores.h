@@ -4,7 +4,11 @@
 
 #include <cstdio>
 
+namespace core {
 struct RunStats;
+}
+
+namespace app {
 
 struct Scores {
     float physx = 0.0f;    // steps x 0.1
@@ -18,8 +22,10 @@ Scores computeScores(unsigned totalFrames, unsigned totalSteps, bool presetRun);
 // Ends a benchmark in the statistics: copies the final rates, sets
 // runFinished, computes and stores the scores and logs the totals and the
 // scores in their fixed order.
-void finishBenchmark(RunStats& stats, bool presetRun);
+void finishBenchmark(core::RunStats& stats, bool presetRun);
 
 // "Cascadium PhysX score: N", "Cascadium GraphX score: N" and "Cascadium
 // global score: N", one line each.
-void printScores(std::FILE* out, const RunStats& stats);
+void printScores(std::FILE* out, const core::RunStats& stats);
+
+}  // namespace app

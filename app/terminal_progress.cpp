@@ -1,6 +1,8 @@
 // The progress line and how often it is shown.
 #include "app/terminal_progress.h"
 
+namespace app {
+
 namespace {
 
 constexpr std::uint32_t kTerminalIntervalMs = 250;
@@ -12,12 +14,12 @@ std::string progressLine(const RunProgress& p)
 {
     char line[160];
     const double seconds = p.elapsedMs / 1000.0;
-    if (p.runMode == RunMode::Benchmark && p.warmingUp) {
+    if (p.runMode == core::RunMode::Benchmark && p.warmingUp) {
         if (p.fluidPercent < 100)
             std::snprintf(line, sizeof line, "Cascadium: warm-up, fluid filled %u%%", p.fluidPercent);
         else
             std::snprintf(line, sizeof line, "Cascadium: warm-up, fluid filled, settling");
-    } else if (p.runMode == RunMode::Benchmark) {
+    } else if (p.runMode == core::RunMode::Benchmark) {
         std::snprintf(line, sizeof line, "Cascadium: benchmark %.1f s of %.1f s, %d FPS, %d SPS", seconds, p.durationMs / 1000.0, p.fps, p.sps);
     } else {
         std::snprintf(line, sizeof line, "Cascadium: stability test %.1f s, %d FPS, %d SPS", seconds, p.fps, p.sps);
@@ -61,3 +63,5 @@ void TerminalProgress::finish()
     shown_ = false;
     lastLength_ = 0;
 }
+
+}  // namespace app

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <string>
 
+namespace app {
+
 struct RunProgress {
-    RunMode runMode = RunMode::Benchmark;
+    core::RunMode runMode = core::RunMode::Benchmark;
     bool warmingUp = false;       // a benchmark before its counting starts
     unsigned fluidPercent = 0;    // during the warm-up; 100 once the fluids are filled
     std::uint32_t elapsedMs = 0;  // counted run time
@@ -38,3 +40,5 @@ private:
     std::uint32_t lastShownMs_ = 0;
     std::size_t lastLength_ = 0;
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace core {
+
 std::string findDataDirectory(const std::string& moduleDirectory)
 {
     std::error_code error;
@@ -12,3 +14,5 @@ std::string findDataDirectory(const std::string& moduleDirectory)
     }
     return moduleDirectory;
 }
+
+}  // namespace core

@@ -5,7 +5,11 @@
 
 #include <string>
 
+namespace core {
+
 // The directory, with its trailing '/', that holds "data/" for the program
 // in moduleDirectory; moduleDirectory itself when neither has one, so the
 // missing file is reported under the program's own path.
 std::string findDataDirectory(const std::string& moduleDirectory);
+
+}  // namespace core

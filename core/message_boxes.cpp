@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace core {
+
 namespace {
 
 constexpr const char* kTitle = "Cascadium";
@@ -36,3 +38,5 @@ void showErrorBox(const char* format, ...)
     show(platform::MessageBoxIcon::Error, format, args);
     va_end(args);
 }
+
+}  // namespace core

@@ -1,6 +1,8 @@
 // The process-wide instances of ProcessValues and SystemSummary.
 #include "core/process_state.h"
 
+namespace core {
+
 ProcessValues& processValues()
 {
     static ProcessValues values;
@@ -22,3 +24,5 @@ std::string programFile(const char* relativePath)
 {
     return processValues().dataDirectory + relativePath;
 }
+
+}  // namespace core

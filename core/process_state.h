@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace core {
+
 struct ProcessValues {
     std::string moduleDirectory; // executable's directory with its trailing '/'
     std::string dataDirectory;   // the directory that holds "data/" (see core/data_directory.h)
@@ -43,3 +45,5 @@ std::string programFile(const char* relativePath);
 
 // Cuts text to the capacity of a summary field.
 std::string summaryText(const std::string& text);
+
+}  // namespace core

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace core {
+
 RunStats& runStats()
 {
     static RunStats stats;
@@ -53,3 +55,5 @@ void takeSample(RunStats& s, int fps, int sps)
     s.sampleCount = 1;
     s.firstSampleTaken = true;
 }
+
+}  // namespace core

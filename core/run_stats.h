@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace core {
+
 struct RunStats {
     std::uint32_t elapsedMs = 0; // run time that counts
     std::uint32_t lastTimerMs = 0;
@@ -48,3 +50,5 @@ void resetRunStats(RunStats& stats);
 // sample of a run (or the first after key R) restarts the run time and the
 // minimum, maximum and average.
 void takeSample(RunStats& stats, int fps, int sps);
+
+}  // namespace core

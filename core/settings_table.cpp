@@ -3,6 +3,8 @@
 
 #include <type_traits>
 
+namespace core {
+
 namespace {
 
 using O = StartupOptions;
@@ -165,3 +167,5 @@ const std::string* textField(const StartupOptions& options, const SettingField& 
     const auto* member = std::get_if<std::string StartupOptions::*>(&field);
     return member ? &(options.**member) : nullptr;
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include <string>
 #include <variant>
 
+namespace core {
+
 // A member of StartupOptions, whatever its type.
 using SettingField = std::variant<int StartupOptions::*, flag8 StartupOptions::*, float StartupOptions::*,
                                   RunMode StartupOptions::*, std::atomic<flag8> StartupOptions::*,
@@ -71,3 +73,5 @@ void storeText(StartupOptions& options, const Setting& setting, const std::strin
 // The text of a text setting; null for the others.
 std::string* textField(StartupOptions& options, const SettingField& field);
 const std::string* textField(const StartupOptions& options, const SettingField& field);
+
+}  // namespace core

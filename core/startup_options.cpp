@@ -3,6 +3,8 @@
 
 #include "core/settings_table.h"
 
+namespace core {
+
 StartupOptions& startupOptions()
 {
     static StartupOptions options;
@@ -42,3 +44,5 @@ void deriveRunConfig(const StartupOptions& o, RunConfig& c)
     if (c.durationMs == 0)
         c.durationMs = 60000;
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+namespace core {
+
 using flag8 = std::uint8_t;
 using flag32 = std::int32_t;
 
@@ -108,3 +110,5 @@ RunConfig& runConfig();
 // Every setting back to its default; logicalProcessorCount from the system.
 void setDefaultOptions(StartupOptions& options, int logicalProcessors);
 void deriveRunConfig(const StartupOptions& options, RunConfig& config);
+
+}  // namespace core

@@ -4,6 +4,8 @@
 #include "dialogs/dialog_pictures.h"
 #include "engine/jpeg_codec.h"
 
+namespace dialogs {
+
 using platform::ControlKind;
 using platform::ControlTemplate;
 using platform::controlItem;
@@ -160,3 +162,5 @@ const platform::Bitmap& largeIconBitmap()
     static const platform::Bitmap bitmap = decode(kLargeIconJpeg, kLargeIconJpegSize);
     return bitmap;
 }
+
+}  // namespace dialogs

@@ -4,6 +4,8 @@
 
 #include "platform/dialog.h"
 
+namespace dialogs {
+
 // Control ids of the start-up dialog.
 namespace startup_ids {
 inline constexpr int kPrimaryRenderer = 1062;
@@ -65,3 +67,5 @@ const platform::DialogTemplate& particleCountDialogTemplate();
 const platform::Bitmap& bannerBitmap();    // 157
 // The program's icon; the window system scales it to the small size too.
 const platform::Bitmap& largeIconBitmap(); // 109
+
+}  // namespace dialogs

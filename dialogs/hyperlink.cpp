@@ -4,6 +4,8 @@
 #include "platform/dialog_units.h"
 #include "platform/messages.h"
 
+namespace dialogs {
+
 using platform::Control;
 using platform::ControlMessage;
 using platform::ControlProc;
@@ -123,3 +125,5 @@ std::intptr_t hyperlinkControlProc(Control& control, ControlMessage message, std
         return original(control, message, wParam, lParam);
     }
 }
+
+}  // namespace dialogs

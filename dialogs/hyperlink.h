@@ -7,6 +7,8 @@
 
 #include "platform/dialog.h"
 
+namespace dialogs {
+
 inline constexpr std::uint32_t kHyperlinkColour = 0x008E00; // RGB (0, 142, 0)
 
 inline constexpr const char* kPropertyOriginalProc = "_Hyperlink_Original_Proc_";
@@ -21,3 +23,5 @@ bool makeDialogItemHyperlink(platform::Dialog& dialog, int id);
 
 std::intptr_t hyperlinkParentProc(platform::Dialog& dialog, platform::DialogMessage message, std::uintptr_t wParam, std::intptr_t lParam);
 std::intptr_t hyperlinkControlProc(platform::Control& control, platform::ControlMessage message, std::uintptr_t wParam, std::intptr_t lParam);
+
+}  // namespace dialogs

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace dialogs {
+
 using platform::Dialog;
 using platform::DialogMessage;
 using namespace about_ids;
@@ -37,14 +39,14 @@ std::intptr_t particleCountDialogProc(Dialog& dialog, DialogMessage message, std
 {
     switch (message) {
     case DialogMessage::InitDialog:
-        dialog.setText(kParticleCountEdit, std::to_string(startupOptions().num_total_particles));
+        dialog.setText(kParticleCountEdit, std::to_string(core::startupOptions().num_total_particles));
         return 1;
     case DialogMessage::Command:
         if (commandId(wParam) == platform::kIdOk) {
             const std::string text = dialog.text(kParticleCountEdit).substr(0, 127);
             const long count = std::strtol(text.c_str(), nullptr, 10);
             if (count > 0 && count <= 0x7FFFFFFF)
-                startupOptions().num_total_particles = static_cast<int>(count);
+                core::startupOptions().num_total_particles = static_cast<int>(count);
             dialog.end(platform::kIdOk);
             return 1;
         }
@@ -103,3 +105,5 @@ std::intptr_t aboutDialogProc(Dialog& dialog, DialogMessage message, std::uintpt
         return 0;
     }
 }
+
+}  // namespace dialogs

@@ -7,6 +7,8 @@ namespace platform {
 class Window;
 }
 
+namespace dialogs {
+
 // Edits num_total_particles; returns kIdOk or kIdCancel. OK keeps the count
 // unless the text is a number above 0.
 std::intptr_t showParticleCountDialog(platform::Window* owner);
@@ -17,3 +19,5 @@ std::intptr_t aboutDialogProc(platform::Dialog& dialog, platform::DialogMessage 
 
 // The About dialog's page for a command id; empty for other ids.
 std::string aboutPage(int id);
+
+}  // namespace dialogs

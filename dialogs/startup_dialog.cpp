@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace dialogs {
+
 using platform::Dialog;
 using platform::DialogMessage;
 using namespace startup_ids;
@@ -30,7 +32,7 @@ std::string format(const char* pattern, auto... values)
     return text;
 }
 
-int lockedEmitterCount(const StartupOptions& options)
+int lockedEmitterCount(const core::StartupOptions& options)
 {
     return options.logicalProcessorCount - 1 < 1 ? 1 : options.logicalProcessorCount - 1;
 }
@@ -66,7 +68,7 @@ bool customSelected(Dialog& dialog)
     return dialog.listSelection(kResolution) == 0;
 }
 
-void fillResolutionList(Dialog& dialog, const StartupOptions& options)
+void fillResolutionList(Dialog& dialog, const core::StartupOptions& options)
 {
     dialog.clearList(kResolution);
     for (const std::string& entry : resolutionEntries())
@@ -100,14 +102,14 @@ void fillMsaaList(Dialog& dialog, const StartupDialogFacts& facts, int msaa)
     dialog.selectListEntry(kMsaa, selection);
 }
 
-void showParticleCount(Dialog& dialog, const StartupOptions& options)
+void showParticleCount(Dialog& dialog, const core::StartupOptions& options)
 {
     dialog.setText(kParticleCount, format("Change particle count: %d", options.num_total_particles));
 }
 
 void initialise(Dialog& dialog, const StartupDialogFacts& facts)
 {
-    StartupOptions& options = startupOptions();
+    core::StartupOptions& options = core::startupOptions();
 
     if (dialog.window())
         platform::setWindowIcon(dialog.window(), largeIconBitmap());
@@ -190,7 +192,7 @@ void initialise(Dialog& dialog, const StartupDialogFacts& facts)
     dialog.setChecked(kPostFx, options.add_post_fx != 0);
 
     fillMsaaList(dialog, facts, options.msaa);
-    runConfig().msaaSamples = options.msaa;
+    core::runConfig().msaaSamples = options.msaa;
 
     if (options.display_latest_news) {
         options.display_latest_news = 0;
@@ -200,7 +202,7 @@ void initialise(Dialog& dialog, const StartupDialogFacts& facts)
 
 void onUnlockClicked(Dialog& dialog)
 {
-    StartupOptions& options = startupOptions();
+    core::StartupOptions& options = core::startupOptions();
     const bool unlocked = dialog.isChecked(kUnlock);
     options.unlock_cpu_cores_number = unlocked ? 1 : 0;
     fillEmitterList(dialog, unlocked ? kUnlockedEmitters : lockedEmitterCount(options));
@@ -210,7 +212,7 @@ void onUnlockClicked(Dialog& dialog)
 void onMultithreadClicked(Dialog& dialog)
 {
     if (!dialog.isChecked(kMultithread)) {
-        startupOptions().threads_sync = 1;
+        core::startupOptions().threads_sync = 1;
         dialog.setChecked(kAsyncMode, false);
         dialog.setEnabled(kAsyncMode, false);
         dialog.setEnabled(kBuiltInMulticore, true);
@@ -232,24 +234,24 @@ void startDemo()
         startupDialogHooks().startDemo();
 }
 
-void setRunMode(RunMode mode)
+void setRunMode(core::RunMode mode)
 {
-    runConfig().runMode = mode;
-    startupOptions().run_mode = mode;
+    core::runConfig().runMode = mode;
+    core::startupOptions().run_mode = mode;
 }
 
 void setBenchmarkLength()
 {
-    runConfig().durationMs = 60000;
-    startupOptions().max_time = 60000;
-    runConfig().timeBased = 1;
-    startupOptions().time_based_benchmark = 1;
+    core::runConfig().durationMs = 60000;
+    core::startupOptions().max_time = 60000;
+    core::runConfig().timeBased = 1;
+    core::startupOptions().time_based_benchmark = 1;
 }
 
 void applyPreset(Dialog& dialog, int width, int height, int emitters, int particles)
 {
-    StartupOptions& options = startupOptions();
-    RunConfig& config = runConfig();
+    core::StartupOptions& options = core::startupOptions();
+    core::RunConfig& config = core::runConfig();
     clearQuitRequest();
     config.width = options.width = width;
     config.height = options.height = height;
@@ -269,9 +271,9 @@ void applyPreset(Dialog& dialog, int width, int height, int emitters, int partic
     options.physx_cpu = dialog.isChecked(kPhysXGpu) ? 0 : 1;
     options.n2o_physx_gpu_mem = dialog.isChecked(kN2O) ? 1 : 0;
     setBenchmarkLength();
-    setRunMode(RunMode::Benchmark);
+    setRunMode(core::RunMode::Benchmark);
     options.presetRun = 1;
-    options.particle_type = ParticleType::Smiley;
+    options.particle_type = core::ParticleType::Smiley;
 }
 
 void quit(Dialog& dialog)
@@ -284,7 +286,7 @@ void quit(Dialog& dialog)
 
 void onCommand(Dialog& dialog, int id, int notification)
 {
-    StartupOptions& options = startupOptions();
+    core::StartupOptions& options = core::startupOptions();
     switch (id) {
     case kResolution:
         if (notification == platform::kNotifySelectionChange)
@@ -298,14 +300,14 @@ void onCommand(Dialog& dialog, int id, int notification)
         break;
     case kStartTest:
         applyStartupDialogSettings(dialog);
-        setRunMode(RunMode::StabilityTest);
+        setRunMode(core::RunMode::StabilityTest);
         startDemo();
         break;
     case kStartUserSettings:
         applyStartupDialogSettings(dialog);
         setBenchmarkLength();
-        setRunMode(RunMode::Benchmark);
-        options.particle_type = ParticleType::Smiley;
+        setRunMode(core::RunMode::Benchmark);
+        options.particle_type = core::ParticleType::Smiley;
         startDemo();
         break;
     case kPreset1080:
@@ -348,7 +350,7 @@ StartupDialogHooks& startupDialogHooks()
 StartupDialogFacts gatherStartupDialogFacts()
 {
     StartupDialogFacts facts;
-    facts.physxGpuCount = processValues().physxGpuCount;
+    facts.physxGpuCount = core::processValues().physxGpuCount;
     const Kestrixnm::KestrixInfo* info = Kestrixnm::KestrixInfo::getInstance();
     if (!info)
         return facts;
@@ -392,8 +394,8 @@ std::intptr_t startupDialogProc(Dialog& dialog, DialogMessage message, std::uint
 
 void applyStartupDialogSettings(Dialog& dialog)
 {
-    StartupOptions& options = startupOptions();
-    RunConfig& config = runConfig();
+    core::StartupOptions& options = core::startupOptions();
+    core::RunConfig& config = core::runConfig();
     clearQuitRequest();
     const bool fullscreen = dialog.isChecked(kFullscreen);
     config.fullscreen = config.reportFullscreen = options.fullscreen = fullscreen ? 1 : 0;
@@ -462,3 +464,5 @@ const std::vector<std::string>& resolutionEntries()
     };
     return entries;
 }
+
+}  // namespace dialogs

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace dialogs {
+
 // What the dialog shows of the machine (the information library's answers
 // and the physics hardware check).
 struct StartupDialogFacts {
@@ -45,3 +47,5 @@ void applyPreset720(platform::Dialog& dialog);
 
 // The resolution list's 46 entries, separators and empty entries included.
 const std::vector<std::string>& resolutionEntries();
+
+}  // namespace dialogs

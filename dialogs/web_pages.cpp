@@ -4,6 +4,8 @@
 #include "core/startup_options.h"
 #include "platform/open_url.h"
 
+namespace dialogs {
+
 namespace {
 
 std::string withoutTrailingSlash(const std::string& server)
@@ -28,7 +30,7 @@ std::string authorAddress(const std::string& server)
 
 const std::string& scoreServerAddress()
 {
-    return startupOptions().score_server;
+    return core::startupOptions().score_server;
 }
 
 void openWebPage(const std::string& address)
@@ -36,3 +38,5 @@ void openWebPage(const std::string& address)
     if (!address.empty())
         platform::openUrl(address.c_str());
 }
+
+}  // namespace dialogs

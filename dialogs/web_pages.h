@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace dialogs {
+
 // Redirect ids of the pages.
 inline constexpr int kPageScoreSite = 11;
 inline constexpr int kPageSignUp = 17;
@@ -32,3 +34,5 @@ const std::string& scoreServerAddress();
 
 // Opens the address in the user's browser; an empty address does nothing.
 void openWebPage(const std::string& address);
+
+}  // namespace dialogs

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string commandLine(reinterpret_cast<const char*>(data), size);
-    StartupOptions options;
-    parseCommandLine(options, commandLine.c_str());
+    core::StartupOptions options;
+    app::parseCommandLine(options, commandLine.c_str());
     return 0;
 }

@@ -16,19 +16,19 @@ const fuzzing::MemoryFile& optionsFile()
     return file;
 }
 
-void readBack(const std::string& text, StartupOptions& options)
+void readBack(const std::string& text, core::StartupOptions& options)
 {
     optionsFile().replace(text);
-    if (!readOptionsFile(options, optionsFile().path()))
+    if (!app::readOptionsFile(options, optionsFile().path()))
         std::abort();
 }
 
-void checkRoundTrip(const StartupOptions& options)
+void checkRoundTrip(const core::StartupOptions& options)
 {
-    const std::string written = formatOptionsFile(options);
-    StartupOptions back;
+    const std::string written = app::formatOptionsFile(options);
+    core::StartupOptions back;
     readBack(written, back);
-    const std::string rewritten = formatOptionsFile(back);
+    const std::string rewritten = app::formatOptionsFile(back);
     if (rewritten != written) {
         std::fprintf(stderr, "settings changed on the round trip:\n%s\n----\n%s\n", written.c_str(), rewritten.c_str());
         std::abort();
@@ -38,7 +38,7 @@ void checkRoundTrip(const StartupOptions& options)
 std::string printableEmail(const std::uint8_t* data, std::size_t size)
 {
     std::string email;
-    for (std::size_t i = 0; i < size && email.size() < kEmailCapacity; ++i) {
+    for (std::size_t i = 0; i < size && email.size() < core::kEmailCapacity; ++i) {
         if ((data[i] >= 0x20 && data[i] < 0x7F) || data[i] >= 0xA0)
             email += static_cast<char>(data[i]);
     }
@@ -49,11 +49,11 @@ std::string printableEmail(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    StartupOptions read;
+    core::StartupOptions read;
     readBack(std::string(reinterpret_cast<const char*>(data), size), read);
     checkRoundTrip(read);
 
-    StartupOptions typed;
+    core::StartupOptions typed;
     typed.submit_score_user_email = printableEmail(data, size);
     checkRoundTrip(typed);
     return 0;

@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view reply(reinterpret_cast<const char*>(data), size < kMaxReplyBytes ? size : kMaxReplyBytes);
-    const int id = parseScoreId(reply);
+    const std::string_view reply(reinterpret_cast<const char*>(data), size < results::kMaxReplyBytes ? size : results::kMaxReplyBytes);
+    const int id = results::parseScoreId(reply);
     if (id < -1)
         __builtin_trap();
     return 0;

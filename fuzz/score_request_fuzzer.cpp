@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    checkSubmission(encodeSubmission(input), std::to_string(submissionCheckSum(input)));
+    checkSubmission(results::encodeSubmission(input), std::to_string(results::submissionCheckSum(input)));
     const std::size_t lineEnd = input.find('\n');
     if (lineEnd != std::string::npos)
         checkSubmission(input.substr(lineEnd + 1), input.substr(0, lineEnd));

@@ -16,7 +16,7 @@ namespace {
 
 struct Arguments {
     std::string sysfsRoot = "/sys";
-    std::string name = gpuz::kSharedMemoryName;
+    std::string name = monitor::gpuz::kSharedMemoryName;
 };
 
 void usage(std::FILE* out)
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         usage(stderr);
         return 2;
     }
-    const auto hwmon = findGpuHwmon(arguments.sysfsRoot);
+    const auto hwmon = monitor::findGpuHwmon(arguments.sysfsRoot);
     if (!hwmon) {
         std::fprintf(stderr, "cascadium-sensors: no GPU hardware monitor under %s/class/hwmon that the program does not read itself\n",
                      arguments.sysfsRoot.c_str());
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    SensorPublisher publisher(arguments.name);
+    monitor::SensorPublisher publisher(arguments.name);
     if (!publisher.open()) {
         std::fprintf(stderr, "cascadium-sensors: cannot create shared memory %s: %s\n", arguments.name.c_str(), std::strerror(errno));
         return 1;
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const timespec interval { 1, 0 };
     for (;;) {
-        publisher.publish(readGpuSensors(*hwmon), static_cast<std::uint32_t>(std::time(nullptr)));
+        publisher.publish(monitor::readGpuSensors(*hwmon), static_cast<std::uint32_t>(std::time(nullptr)));
         const int signal = sigtimedwait(&stopSignals, nullptr, &interval);
         if (signal == SIGINT || signal == SIGTERM)
             return 0;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace monitor {
+
 using Kestrixnm::KestrixInfo;
 
 namespace {
@@ -88,7 +90,7 @@ bool readGpuClocks(const GpuRecord& record, unsigned gpu, float& core, float& me
     return false;
 }
 
-void takeGpuzClocks(GpuzReader& reader, bool useGpuz, SystemSummary& summary)
+void takeGpuzClocks(GpuzReader& reader, bool useGpuz, core::SystemSummary& summary)
 {
     if (!reader.readGpuzSnapshot(useGpuz))
         return;
@@ -96,7 +98,7 @@ void takeGpuzClocks(GpuzReader& reader, bool useGpuz, SystemSummary& summary)
     summary.gpuzMemoryClock = static_cast<float>(reader.gpuzMemoryClock());
 }
 
-void takeGpuzReadings(GpuzReader& reader, bool useGpuz, GpuMonitoring& gpus, RunStats& stats)
+void takeGpuzReadings(GpuzReader& reader, bool useGpuz, GpuMonitoring& gpus, core::RunStats& stats)
 {
     stats.gpuzCoreClock = stats.gpuzMemoryClock = stats.gpuzTemperature = 0.0f;
     gpus.gpuzAvailable = reader.readGpuzSnapshot(useGpuz);
@@ -111,7 +113,7 @@ void takeGpuzReadings(GpuzReader& reader, bool useGpuz, GpuMonitoring& gpus, Run
     stats.gpuzTemperature = static_cast<float>(reader.gpuzTemperature());
 }
 
-void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperature, const StartupOptions& options, RunStats& stats)
+void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperature, const core::StartupOptions& options, core::RunStats& stats)
 {
     KestrixInfo* info = KestrixInfo::getInstance();
     for (unsigned i = 0; i < gpus.records.size(); ++i) {
@@ -147,3 +149,5 @@ void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperatu
             gpu.memoryLoad = memoryUsage;
     }
 }
+
+}  // namespace monitor

@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+namespace core {
 struct StartupOptions;
 struct RunStats;
 struct SystemSummary;
+}
+
+namespace monitor {
+
 class GpuzReader;
 
 struct TemperatureSample {
@@ -48,8 +53,10 @@ bool readGpuClocks(const GpuRecord& record, unsigned gpu, float& core, float& me
 // and voltage, current and power keep their last values.
 // The sensor tool's core and memory clock, read once at a run's set-up for
 // the results; left as they are when the tool's data is not available.
-void takeGpuzClocks(GpuzReader& reader, bool useGpuz, SystemSummary& summary);
+void takeGpuzClocks(GpuzReader& reader, bool useGpuz, core::SystemSummary& summary);
 
-void takeGpuzReadings(GpuzReader& reader, bool useGpuz, GpuMonitoring& gpus, RunStats& stats);
+void takeGpuzReadings(GpuzReader& reader, bool useGpuz, GpuMonitoring& gpus, core::RunStats& stats);
 
-void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperature, const StartupOptions& options, RunStats& stats);
+void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperature, const core::StartupOptions& options, core::RunStats& stats);
+
+}  // namespace monitor

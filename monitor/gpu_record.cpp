@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace monitor {
+
 std::optional<float> applyTemperatureReading(GpuRecord& gpu, float reading, bool filterOn, float threshold)
 {
     std::optional<float> spike;
@@ -17,3 +19,5 @@ std::optional<float> applyTemperatureReading(GpuRecord& gpu, float reading, bool
         gpu.maxTemperature = gpu.temperature;
     return spike;
 }
+
+}  // namespace monitor

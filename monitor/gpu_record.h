@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace monitor {
+
 struct GpuRecord {
     std::string name; // at most 127 characters
     int pciVendorId = 0;
@@ -25,3 +27,5 @@ struct GpuRecord {
 // previous temperature stays and the jump (reading minus last accepted) is
 // returned for the warning.
 std::optional<float> applyTemperatureReading(GpuRecord& gpu, float reading, bool filterOn, float threshold);
+
+}  // namespace monitor

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 
+namespace monitor {
+
 namespace gpuz {
 
 namespace {
@@ -97,3 +99,5 @@ std::u16string utf16(std::string_view ascii)
 }
 
 } // namespace gpuz
+
+}  // namespace monitor

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace monitor {
+
 namespace gpuz {
 
 inline constexpr std::size_t kBlockSize = 200204;
@@ -56,3 +58,5 @@ void writeSensor(WritableBlock block, int index, const SensorRecord& sensor);
 std::u16string utf16(std::string_view ascii);
 
 } // namespace gpuz
+
+}  // namespace monitor

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace monitor {
+
 namespace {
 
 constexpr std::array<const char16_t*, 6> kSensorNames = {
@@ -127,3 +129,5 @@ GpuzReader& gpuzReader()
     }();
     return reader;
 }
+
+}  // namespace monitor

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace monitor {
+
 enum class GpuzSensor { CoreClock, MemoryClock, ShaderClock, Temperature, VddcCurrent, Vddc };
 
 class GpuzReader {
@@ -51,3 +53,5 @@ private:
 // The process-wide reader, reading "/GPUZShMem" unless the environment
 // variable CASCADIUM_GPUZ_NAME names another shared-memory object.
 GpuzReader& gpuzReader();
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+namespace monitor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,3 +98,5 @@ std::vector<gpuz::SensorRecord> readGpuSensors(const fs::path& hwmon)
     addSensor(sensors, channel(hwmon, "in", { "vddgfx", "vddc", "gpu" }, 0), "VDDC", u"V", 4, 1e-3);
     return sensors;
 }
+
+}  // namespace monitor

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace monitor {
+
 // The hwmon folder of the first display controller (PCI class 0x03xxxx)
 // whose driver is not one the information library reads itself (amdgpu,
 // nvidia), below sysfsRoot/class/hwmon in name order; none when there is no
@@ -19,3 +21,5 @@ std::optional<std::filesystem::path> findGpuHwmon(const std::filesystem::path& s
 // The sensors of one hwmon folder as they read now. Files that are missing
 // or do not hold a number are left out.
 std::vector<gpuz::SensorRecord> readGpuSensors(const std::filesystem::path& hwmon);
+
+}  // namespace monitor

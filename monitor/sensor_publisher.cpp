@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace monitor {
+
 SensorPublisher::SensorPublisher(std::string sharedMemoryName)
     : name_(std::move(sharedMemoryName))
 {
@@ -43,3 +45,5 @@ void SensorPublisher::publish(const std::vector<gpuz::SensorRecord>& sensors, st
         done += static_cast<std::size_t>(n);
     }
 }
+
+}  // namespace monitor

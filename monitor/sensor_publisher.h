@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace monitor {
+
 class SensorPublisher {
 public:
     explicit SensorPublisher(std::string sharedMemoryName);
@@ -29,3 +31,5 @@ private:
     int fd_ = -1;
     std::vector<unsigned char> block_ = std::vector<unsigned char>(gpuz::kBlockSize);
 };
+
+}  // namespace monitor

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace monitor {
+
 bool hasTemperatureGraph(const std::vector<TemperatureSample>& history)
 {
     return !history.empty() && history.front().temperature > 0.0f;
@@ -57,3 +59,5 @@ TemperatureGraphLayout layoutTemperatureGraph(int width, int height, int gpu, co
     layout.captionY = static_cast<int>(static_cast<float>(halfHeight) - (layout.yLast + 20.0f));
     return layout;
 }
+
+}  // namespace monitor

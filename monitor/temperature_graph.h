@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace monitor {
+
 inline constexpr int kTemperatureGraphPoints = 1000;
 inline constexpr int kTemperatureGraphSpacing = 200; // pixels between the graphs of two GPUs
 
@@ -34,3 +36,5 @@ bool hasTemperatureGraph(const std::vector<TemperatureSample>& history);
 // history's first sample. history must not be empty.
 TemperatureGraphLayout layoutTemperatureGraph(int width, int height, int gpu, const std::vector<TemperatureSample>& history,
                                               const GpuRecord& record, std::array<float, 2>& range, bool firstDraw);
+
+}  // namespace monitor

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 
+namespace monitor {
+
 class TemperatureLog {
 public:
     explicit TemperatureLog(std::filesystem::path path);
@@ -50,3 +52,5 @@ void closeTemperatureLog();
 // the last temperature is 0 nothing is read or written any more. With a log,
 // each reading is written to it with the run time in seconds.
 float sampleGpuTemperatures(GpuMonitoring& gpus, float seconds, const std::string& cardName, TemperatureLog* log);
+
+}  // namespace monitor

@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 
+namespace physics {
+
 template <typename T>
 class AlignedBuffer {
 public:
@@ -36,3 +38,5 @@ private:
     std::unique_ptr<T, Free> data_;
     std::size_t count_ = 0;
 };
+
+}  // namespace physics

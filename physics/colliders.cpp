@@ -1,6 +1,8 @@
 // Actors with one shape each.
 #include "physics/colliders.h"
 
+namespace physics {
+
 namespace {
 
 NxActor* createActor(NxScene& scene, NxShapeDesc& shape, const NxVec3& position, const NxBodyDesc* body, float density,
@@ -42,3 +44,5 @@ NxActor* createBoxActor(NxScene& scene, const NxVec3& position, const NxVec3& si
         actor->raiseBodyFlag(NX_BF_KINEMATIC);
     return actor;
 }
+
+}  // namespace physics

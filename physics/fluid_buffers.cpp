@@ -1,6 +1,8 @@
 // The SDK's particle write data over a fluid's buffers.
 #include "physics/fluid_buffers.h"
 
+namespace physics {
+
 FluidBuffers::FluidBuffers(NxU32 maxParticles, bool withCollisionNormals)
     : positions(std::size_t { maxParticles } * 3)
     , velocities(std::size_t { maxParticles } * 3)
@@ -37,3 +39,5 @@ std::size_t FluidBuffers::bytes() const
     return (positions.size() + velocities.size() + lifetimes.size() + densities.size() + collisionNormals.size()) * sizeof(float)
         + ids.size() * sizeof(NxU32);
 }
+
+}  // namespace physics

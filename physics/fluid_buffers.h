@@ -5,6 +5,8 @@
 #include "fluidsdk/fluid_sdk.h"
 #include "physics/aligned_buffer.h"
 
+namespace physics {
+
 struct FluidBuffers {
     FluidBuffers() = default;
     // Every buffer for maxParticles particles; collision normals only on request.
@@ -23,3 +25,5 @@ struct FluidBuffers {
     AlignedBuffer<float> collisionNormals; // 3 floats per particle, made only on request
     AlignedBuffer<NxU32> ids;
 };
+
+}  // namespace physics

@@ -9,6 +9,8 @@
 #include "physics/physx_scenes.h"
 #include "physics/scene_description.h"
 
+namespace physics {
+
 namespace {
 
 constexpr float kStepSeconds = 0.02f;
@@ -53,9 +55,9 @@ Workload::Workload(NxPhysicsSDK& sdk, SteppingMode mode)
     world_.hardwarePresent = sdk.getHWVersion() != NX_HW_VERSION_NONE;
 }
 
-void Workload::setDemoOptions(StartupOptions& options, SteppingMode mode, unsigned sceneCount)
+void Workload::setDemoOptions(core::StartupOptions& options, SteppingMode mode, unsigned sceneCount)
 {
-    const StartupOptions defaults;
+    const core::StartupOptions defaults;
     options.particleCount = defaults.particleCount / defaults.num_fluid_emitters * static_cast<int>(sceneCount);
     options.num_fluid_emitters = static_cast<int>(sceneCount);
     setSteppingMode(options, mode);
@@ -63,12 +65,12 @@ void Workload::setDemoOptions(StartupOptions& options, SteppingMode mode, unsign
 
 std::unique_ptr<Workload> Workload::demo(NxPhysicsSDK& sdk, SteppingMode mode, unsigned sceneCount)
 {
-    StartupOptions options;
+    core::StartupOptions options;
     setDemoOptions(options, mode, sceneCount);
     return demo(sdk, options);
 }
 
-std::unique_ptr<Workload> Workload::demo(NxPhysicsSDK& sdk, const StartupOptions& options)
+std::unique_ptr<Workload> Workload::demo(NxPhysicsSDK& sdk, const core::StartupOptions& options)
 {
     std::unique_ptr<Workload> w(new Workload(sdk, steppingMode(options)));
     w->demo_ = true;
@@ -89,7 +91,7 @@ std::unique_ptr<Workload> Workload::demo(NxPhysicsSDK& sdk, const StartupOptions
 std::unique_ptr<Workload> Workload::pool(NxPhysicsSDK& sdk, SteppingMode mode, unsigned sceneCount, unsigned width,
                                          unsigned layers)
 {
-    StartupOptions options;
+    core::StartupOptions options;
     setDemoOptions(options, mode, sceneCount);
     std::unique_ptr<Workload> w(new Workload(sdk, mode));
     const DemoSceneDescription description;
@@ -250,3 +252,5 @@ std::size_t Workload::bufferBytes() const
                 bytes += fluid->buffers.bytes() + (fluid->renderPositions.size() + fluid->renderLifetimes.size()) * sizeof(float);
     return bytes;
 }
+
+}  // namespace physics

@@ -13,6 +13,8 @@
 #include "physics/physics_world.h"
 #include "physics/simulation_threads.h"
 
+namespace physics {
+
 // FNV-1a over every fluid's live particles (count, positions, velocities, lifetimes, densities,
 // ids), scene by scene: equal hashes mean bit-identical fluids.
 std::uint64_t fluidStateHash(const PhysicsWorld& world);
@@ -21,9 +23,9 @@ class Workload {
 public:
     // Sets the stepping mode and sceneCount CPU scenes of one fluid and one emitter each, every
     // emitter getting the default run's share of particles.
-    static void setDemoOptions(StartupOptions& options, SteppingMode mode, unsigned sceneCount);
+    static void setDemoOptions(core::StartupOptions& options, SteppingMode mode, unsigned sceneCount);
     // The scenes the program builds for options, in the mode the options select.
-    static std::unique_ptr<Workload> demo(NxPhysicsSDK& sdk, const StartupOptions& options);
+    static std::unique_ptr<Workload> demo(NxPhysicsSDK& sdk, const core::StartupOptions& options);
     static std::unique_ptr<Workload> demo(NxPhysicsSDK& sdk, SteppingMode mode, unsigned sceneCount);
     // sceneCount basins, each with a width x layers x width block at rest spacing.
     static std::unique_ptr<Workload> pool(NxPhysicsSDK& sdk, SteppingMode mode, unsigned sceneCount, unsigned width,
@@ -66,3 +68,5 @@ private:
     PhysicsWorld world_;
     std::vector<NxScene*> scenes_;
 };
+
+}  // namespace physics

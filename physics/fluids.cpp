@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace physics {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -35,7 +37,7 @@ NxCompartment* nextCompartment(PhysicsWorld& world, PhysicsSceneSlot& slot)
     return entry;
 }
 
-void createSceneFluids(PhysicsWorld& world, PhysicsSceneSlot& slot, const StartupOptions& options, unsigned& fluidsCreated)
+void createSceneFluids(PhysicsWorld& world, PhysicsSceneSlot& slot, const core::StartupOptions& options, unsigned& fluidsCreated)
 {
     slot.fluidCount = world.layout.fluidsPerScene;
     slot.fluids.resize(slot.fluidCount);
@@ -54,7 +56,7 @@ void createSceneFluids(PhysicsWorld& world, PhysicsSceneSlot& slot, const Startu
 
 } // namespace
 
-unsigned emitterRate(const StartupOptions& options, unsigned totalEmitters)
+unsigned emitterRate(const core::StartupOptions& options, unsigned totalEmitters)
 {
     if (!options.use_particle_count)
         return static_cast<unsigned>(options.xtreme_burning ? options.particles_rate_xtreme : options.particles_rate);
@@ -68,7 +70,7 @@ unsigned emitterRate(const StartupOptions& options, unsigned totalEmitters)
     return std::min(rate, cap);
 }
 
-float particleLifetime(const StartupOptions& options)
+float particleLifetime(const core::StartupOptions& options)
 {
     if (options.particles_lifetime >= 0.0f)
         return options.particles_lifetime;
@@ -83,7 +85,7 @@ unsigned expectedParticleCount(unsigned expectedSum, bool presetRun)
 }
 
 bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot, unsigned maxParticles,
-              bool withCollisionNormals, const StartupOptions& options)
+              bool withCollisionNormals, const core::StartupOptions& options)
 {
     DemoFluidValues values;
     values.maxParticles = maxParticles;
@@ -109,7 +111,7 @@ bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot,
 }
 
 bool addFluidEmitter(FluidSlot& slot, unsigned index, float lifetime, NxActor& carrier, float angle, NxU32 seed,
-                     const StartupOptions& options)
+                     const core::StartupOptions& options)
 {
     DemoEmitterValues values;
     values.randomSeed = seed;
@@ -148,7 +150,7 @@ bool releaseFluidSlot(NxScene* scene, std::unique_ptr<FluidSlot>& slot)
     return true;
 }
 
-void createPhysicsScenes(PhysicsWorld& world, const StartupOptions& options, const DemoSceneDescription& description)
+void createPhysicsScenes(PhysicsWorld& world, const core::StartupOptions& options, const DemoSceneDescription& description)
 {
     world.layout = decideSceneLayout(world.ppuCount, world.hardwarePresent, options);
     const SceneLayout& layout = world.layout;
@@ -206,3 +208,5 @@ void releasePhysicsScenes(PhysicsWorld& world)
     world.sceneSlots.clear();
     world.carriers.clear();
 }
+
+}  // namespace physics

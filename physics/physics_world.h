@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace physics {
+
 struct FluidSlot {
     NxFluid* fluid = nullptr;
     std::vector<NxFluidEmitter*> emitters; // emitterCount entries, null until created
@@ -92,3 +94,5 @@ struct PhysicsStatus {
 };
 
 PhysicsStatus& physicsStatus();
+
+}  // namespace physics

@@ -6,6 +6,8 @@
 #include "engine/trace_mgr.h"
 #include "physics/scene_description.h"
 
+namespace physics {
+
 namespace {
 
 Murvane_nsp::mvTraceMgr& trace()
@@ -30,7 +32,7 @@ void setDemoSdkParameters(NxPhysicsSDK& sdk)
     sdk.setParameter(NX_CCD_EPSILON, 0.01f);
 }
 
-unsigned fluidEmitterCount(const StartupOptions& options)
+unsigned fluidEmitterCount(const core::StartupOptions& options)
 {
     const int requested = options.num_fluid_emitters;
     if (requested < 1) {
@@ -45,7 +47,7 @@ unsigned fluidEmitterCount(const StartupOptions& options)
     return static_cast<unsigned>(requested);
 }
 
-SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const StartupOptions& options)
+SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const core::StartupOptions& options)
 {
     const unsigned emitters = fluidEmitterCount(options);
     if (ppuCount == 0 && !hardwarePresent)
@@ -55,7 +57,7 @@ SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const Sta
     return { 1, 1, emitters, 0 };
 }
 
-NxScene* createPhysXScene(PhysicsWorld& world, const StartupOptions& options)
+NxScene* createPhysXScene(PhysicsWorld& world, const core::StartupOptions& options)
 {
     if (!world.sdk)
         return nullptr;
@@ -96,3 +98,5 @@ bool releasePhysXScene(PhysicsWorld& world, NxScene* scene)
     world.sdk->releaseScene(*scene);
     return true;
 }
+
+}  // namespace physics

@@ -5,7 +5,11 @@
 
 #include "physics/physics_world.h"
 
+namespace core {
 struct StartupOptions;
+}
+
+namespace physics {
 
 // The SDK-wide parameters every run sets after the start.
 void setDemoSdkParameters(NxPhysicsSDK& sdk);
@@ -13,8 +17,10 @@ void setDemoSdkParameters(NxPhysicsSDK& sdk);
 // Emitters of a run: num_fluid_emitters, with 0 (and below) counting as 1 and at most
 // kMaxFluidEmitters; a refused value is logged as a warning.
 inline constexpr unsigned kMaxFluidEmitters = 64;
-unsigned fluidEmitterCount(const StartupOptions& options);
-SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const StartupOptions& options);
+unsigned fluidEmitterCount(const core::StartupOptions& options);
+SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const core::StartupOptions& options);
 
-NxScene* createPhysXScene(PhysicsWorld& world, const StartupOptions& options);
+NxScene* createPhysXScene(PhysicsWorld& world, const core::StartupOptions& options);
 bool releasePhysXScene(PhysicsWorld& world, NxScene* scene);
+
+}  // namespace physics

@@ -6,6 +6,8 @@
 #include "engine/trace_mgr.h"
 #include "physics/physx_scenes.h"
 
+namespace physics {
+
 namespace {
 
 constexpr const char* kApplicationId = "7c2f9e41-3b8a-4d5e-a1c6-0f9b2e7d4a83";
@@ -45,7 +47,7 @@ unsigned checkPhysXHardware()
     return count;
 }
 
-bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, int minor, int patch)
+bool startPhysX(PhysicsWorld& world, const core::StartupOptions& options, int major, int minor, int patch)
 {
     if (world.sdk)
         return true;
@@ -83,13 +85,13 @@ bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, i
     return true;
 }
 
-bool startPhysXWithFallback(PhysicsWorld& world, const StartupOptions& options)
+bool startPhysXWithFallback(PhysicsWorld& world, const core::StartupOptions& options)
 {
     for (int patch = 4; patch >= 1; --patch) {
         if (startPhysX(world, options, 2, 8, patch))
             return true;
     }
-    showErrorBox("PhysX Engine 2.8.%d initialization failed. Verify your PhysX driver.", 1);
+    core::showErrorBox("PhysX Engine 2.8.%d initialization failed. Verify your PhysX driver.", 1);
     return false;
 }
 
@@ -102,3 +104,5 @@ bool stopPhysX(PhysicsWorld& world)
     }
     return true;
 }
+
+}  // namespace physics

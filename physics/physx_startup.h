@@ -4,7 +4,11 @@
 
 #include "physics/physics_world.h"
 
+namespace core {
 struct StartupOptions;
+}
+
+namespace physics {
 
 inline constexpr NxU32 physxVersionWord(int major, int minor, int patch)
 {
@@ -15,7 +19,9 @@ inline constexpr NxU32 physxVersionWord(int major, int minor, int patch)
 unsigned checkPhysXHardware();
 
 // Starts the SDK of that version (any -1 selects 2.8.4); true when it runs.
-bool startPhysX(PhysicsWorld& world, const StartupOptions& options, int major, int minor, int patch);
+bool startPhysX(PhysicsWorld& world, const core::StartupOptions& options, int major, int minor, int patch);
 // Tries 2.8.4 down to 2.8.1; shows the error box when none starts.
-bool startPhysXWithFallback(PhysicsWorld& world, const StartupOptions& options);
+bool startPhysXWithFallback(PhysicsWorld& world, const core::StartupOptions& options);
 bool stopPhysX(PhysicsWorld& world);
+
+}  // namespace physics

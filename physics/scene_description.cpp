@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace physics {
+
 NxMaterialDesc demoMaterialDesc() {
     NxMaterialDesc material;
     material.dynamicFriction = 0.2f;
@@ -94,3 +96,5 @@ bool createDemoColliders(NxScene& scene, const DemoSceneDescription& description
         if (!sphere) return false;
     return true;
 }
+
+}  // namespace physics

@@ -7,6 +7,8 @@
 
 #include "fluidsdk/fluid_sdk.h"
 
+namespace physics {
+
 struct DemoSphere {
     NxVec3 position;
     float radius;
@@ -89,3 +91,5 @@ struct DemoSceneObjects {
 
 // The ground plane, the four spheres and the pillar; false when the SDK refuses one.
 bool createDemoColliders(NxScene& scene, const DemoSceneDescription& description, DemoSceneObjects& objects);
+
+}  // namespace physics

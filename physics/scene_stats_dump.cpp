@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace physics {
+
 bool dumpPhysXSceneStats(const PhysicsWorld& world)
 {
     if (!world.sdk)
@@ -28,3 +30,5 @@ bool dumpPhysXSceneStats(const PhysicsWorld& world)
     }
     return true;
 }
+
+}  // namespace physics

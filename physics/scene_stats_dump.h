@@ -3,5 +3,9 @@
 
 #include "physics/physics_world.h"
 
+namespace physics {
+
 // False when no SDK runs (nothing is written).
 bool dumpPhysXSceneStats(const PhysicsWorld& world);
+
+}  // namespace physics

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstring>
 
+namespace physics {
+
 namespace {
 
 constexpr float kStepSeconds = 0.02f;
@@ -109,14 +111,14 @@ void sceneStepThread(PhysicsSceneSlot* slot, bool threadsSync, bool affinity)
 
 } // namespace
 
-SteppingMode steppingMode(const StartupOptions& options)
+SteppingMode steppingMode(const core::StartupOptions& options)
 {
     if (!options.multithreaded_physx)
         return SteppingMode::SingleThreaded;
     return options.threadPerScene ? SteppingMode::ThreadPerScene : SteppingMode::Workers;
 }
 
-void setSteppingMode(StartupOptions& options, SteppingMode mode)
+void setSteppingMode(core::StartupOptions& options, SteppingMode mode)
 {
     options.multithreaded_physx = mode != SteppingMode::SingleThreaded;
     options.multicore_cpu_physx = mode != SteppingMode::SingleThreaded;
@@ -136,7 +138,7 @@ const char* steppingModeName(SteppingMode mode)
     return "?";
 }
 
-void beginPhysicsFrame(PhysicsWorld& world, const StartupOptions& options)
+void beginPhysicsFrame(PhysicsWorld& world, const core::StartupOptions& options)
 {
     switch (steppingMode(options)) {
     case SteppingMode::SingleThreaded:
@@ -175,7 +177,7 @@ void beginPhysicsFrame(PhysicsWorld& world, const StartupOptions& options)
     }
 }
 
-void endPhysicsFrame(PhysicsWorld& world, const StartupOptions& options, bool particlesVisible)
+void endPhysicsFrame(PhysicsWorld& world, const core::StartupOptions& options, bool particlesVisible)
 {
     const bool paused = physicsStatus().physxPaused;
     const SteppingMode mode = steppingMode(options);
@@ -274,3 +276,5 @@ void resetStepCounters(PhysicsWorld& world)
         slot->stepsSinceSample = 0;
     }
 }
+
+}  // namespace physics

@@ -5,7 +5,11 @@
 
 #include "physics/physics_world.h"
 
+namespace core {
 struct StartupOptions;
+}
+
+namespace physics {
 
 // Who steps the scenes. SingleThreaded: the render thread (the fluid benchmark's calling thread),
 // each scene on that thread alone. Workers: one simulation thread starts every scene and collects
@@ -13,15 +17,15 @@ struct StartupOptions;
 // ThreadPerScene: a thread for each scene.
 enum class SteppingMode { SingleThreaded, Workers, ThreadPerScene };
 
-SteppingMode steppingMode(const StartupOptions& options);
+SteppingMode steppingMode(const core::StartupOptions& options);
 // The settings that select mode; single-threaded also keeps the scenes off the worker pool.
-void setSteppingMode(StartupOptions& options, SteppingMode mode);
+void setSteppingMode(core::StartupOptions& options, SteppingMode mode);
 // "single", "workers" or "thread-per-scene".
 const char* steppingModeName(SteppingMode mode);
 
 // Called by the frame update at the start and at the end of every frame.
-void beginPhysicsFrame(PhysicsWorld& world, const StartupOptions& options);
-void endPhysicsFrame(PhysicsWorld& world, const StartupOptions& options, bool particlesVisible);
+void beginPhysicsFrame(PhysicsWorld& world, const core::StartupOptions& options);
+void endPhysicsFrame(PhysicsWorld& world, const core::StartupOptions& options, bool particlesVisible);
 
 // Wakes and joins every simulation thread; afterwards no step is running.
 void stopSimulationThreads(PhysicsWorld& world);
@@ -35,3 +39,5 @@ unsigned averageTotalSteps(const PhysicsWorld& world);
 unsigned totalParticleCount(PhysicsWorld& world);
 // Called when the warm-up ends: the counted steps start again from 0.
 void resetStepCounters(PhysicsWorld& world);
+
+}  // namespace physics

@@ -1,6 +1,8 @@
 // "BkgImgShader" in GLSL.
 #include "render/background_shader.h"
 
+namespace render {
+
 std::string backgroundVertexShaderSource()
 {
     return R"(#version 120
@@ -50,3 +52,5 @@ void main()
 }
 )";
 }
+
+}  // namespace render

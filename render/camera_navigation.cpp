@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace render {
+
 using Murvane_nsp::mvCamera;
 using Murvane_nsp::mvVector4;
 
@@ -234,3 +236,5 @@ void applyHeldKeys(Demo& d, const std::uint8_t keyboard[256], float seconds)
     setInputFlag(d, kInputForward, 0);
     setInputFlag(d, kInputBackward, 0);
 }
+
+}  // namespace render

@@ -20,6 +20,8 @@ namespace Murvane_nsp {
 class mvCamera;
 }
 
+namespace render {
+
 struct Demo;
 
 enum class NavigationInputKind { LeftButtonDown, LeftButtonUp, MouseMove, MouseWheel };
@@ -87,3 +89,5 @@ void onLeftButtonDown(Demo& d, int x, int y);
 void onLeftButtonUp(Demo& d);
 void onMouseMove(Demo& d, int keyFlags, int x, int y);
 void onMouseWheel(Demo& d, int wheelDelta);
+
+}  // namespace render

@@ -18,6 +18,8 @@
 #include "render/scene_setup.h"
 #include "sysinfo/kestrix_info.h"
 
+namespace render {
+
 using Murvane_nsp::Murvane;
 using Murvane_nsp::mvRenderer;
 
@@ -30,9 +32,9 @@ bool createRenderWindow(Demo& d, platform::Window* window)
         engine->destroyRenderWindow(d.renderWindow);
         d.renderWindow = nullptr;
     }
-    d.renderWindow = engine->createRenderWindow(window, d.width, d.height, 32, 32, 0, runConfig().msaaSamples, 2, 0, 1);
+    d.renderWindow = engine->createRenderWindow(window, d.width, d.height, 32, 32, 0, core::runConfig().msaaSamples, 2, 0, 1);
     if (!d.renderWindow) {
-        showErrorBox("Could not create a render window. %s startup failed.", "Cascadium");
+        core::showErrorBox("Could not create a render window. %s startup failed.", "Cascadium");
         return false;
     }
     return true;
@@ -87,11 +89,11 @@ void Demo::reset(int clientWidth, int clientHeight)
     pointSpritesSupported = false;
     resetNavigation(navigation);
     firstFrame = false;
-    physics = std::make_unique<PhysicsWorld>();
-    physicsStatus().physxPaused = false;
-    physicsStatus().hardwareCrash = false;
+    physics = std::make_unique<physics::PhysicsWorld>();
+    physics::physicsStatus().physxPaused = false;
+    physics::physicsStatus().hardwareCrash = false;
     statsDumpRequested = false;
-    gpus = GpuMonitoring {};
+    gpus = monitor::GpuMonitoring {};
     runningTime = lastTick = warmupStart = 0.0f;
     particleTotal = 0;
 }
@@ -110,18 +112,18 @@ bool initDemo(platform::Window* window, int width, int height)
         return false;
     showBlackFrame(d);
     mvRenderer* renderer = mvRenderer::getInstance();
-    const int msaaSamples = runConfig().msaaSamples;
+    const int msaaSamples = core::runConfig().msaaSamples;
     if (msaaSamples > 0)
         renderer->enableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
     if (!checkOpenGLVersion(d.glMajor, d.glMinor))
         return false;
-    systemSummary().msaaSamples = renderer->getMsaaSamples();
+    core::systemSummary().msaaSamples = renderer->getMsaaSamples();
     if (!createShadowTarget(d.scene))
         return false;
-    setUpGpuMonitoring(d.gpus);
-    systemSummary().gpuCount = static_cast<int>(d.gpus.records.size());
-    const StartupOptions& options = startupOptions();
-    if (!startPhysXWithFallback(*d.physics, options))
+    monitor::setUpGpuMonitoring(d.gpus);
+    core::systemSummary().gpuCount = static_cast<int>(d.gpus.records.size());
+    const core::StartupOptions& options = core::startupOptions();
+    if (!physics::startPhysXWithFallback(*d.physics, options))
         return false;
     createMainScene(d.scene);
     if (!createSceneShaders(d.scene))
@@ -133,11 +135,11 @@ bool initDemo(platform::Window* window, int width, int height)
     createCameras(d.scene, d.navigation, d.width, d.height);
     createLight(d.scene, options.light_pos_x, options.light_pos_y, options.light_pos_z);
     buildGround(d.scene);
-    const DemoSceneDescription description;
+    const physics::DemoSceneDescription description;
     buildObstacles(d.scene, description);
-    createPhysicsScenes(*d.physics, options, description);
+    physics::createPhysicsScenes(*d.physics, options, description);
     buildCarrierBoxes(d.scene, description, d.physics->carriers);
-    runStats().benchmarkStarted = false;
+    core::runStats().benchmarkStarted = false;
     if (!createParticleTextures(d.particles))
         return false;
     createLogoQuads(d.hud, d.scene.scene, d.width, d.height);
@@ -146,7 +148,7 @@ bool initDemo(platform::Window* window, int width, int height)
     d.firstFrame = true;
     if (options.add_post_fx && !createPostProcessing(d.scene.postFx, d.width, d.height))
         return false;
-    if (runConfig().runMode == RunMode::Benchmark)
+    if (core::runConfig().runMode == core::RunMode::Benchmark)
         createProgressBar(d.hud, d.scene.scene);
     createOverlayFont(d.scene);
     renderer->disableState(Murvane_nsp::MV_STATE_DITHER);
@@ -154,7 +156,7 @@ bool initDemo(platform::Window* window, int width, int height)
         renderer->disableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
     else
         renderer->enableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
-    takeGpuzClocks(gpuzReader(), options.use_gpuz != 0, systemSummary());
+    monitor::takeGpuzClocks(monitor::gpuzReader(), options.use_gpuz != 0, core::systemSummary());
     d.inputFlags[kInputDemoRunning] = 1;
     return true;
 }
@@ -163,9 +165,11 @@ void shutdownDemo()
 {
     Demo& d = demo();
     d.inputFlags[kInputDemoRunning] = 0;
-    stopSimulationThreads(*d.physics);
-    releasePhysicsScenes(*d.physics);
-    stopPhysX(*d.physics);
+    physics::stopSimulationThreads(*d.physics);
+    physics::releasePhysicsScenes(*d.physics);
+    physics::stopPhysX(*d.physics);
     releaseSceneResources(d.scene);
     releaseRenderWindow(d);
 }
+
+}  // namespace render

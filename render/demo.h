@@ -22,6 +22,8 @@ namespace Murvane_nsp {
 class mvRenderWindow;
 }
 
+namespace render {
+
 // inputFlags indices
 inline constexpr int kInputDemoRunning = 0; // set last by initDemo, cleared first by shutdownDemo
 
@@ -49,10 +51,10 @@ struct Demo {
     CameraNavigation navigation;
     bool firstFrame = false; // set at the end of initDemo, cleared by the first drawScene
 
-    std::unique_ptr<PhysicsWorld> physics = std::make_unique<PhysicsWorld>();
+    std::unique_ptr<physics::PhysicsWorld> physics = std::make_unique<physics::PhysicsWorld>();
     std::atomic<bool> statsDumpRequested { false }; // key K; the dump runs on the render thread
 
-    GpuMonitoring gpus;
+    monitor::GpuMonitoring gpus;
     float runningTime = 0.0f; // seconds of frame time since the run loop started
     float lastTick = 0.0f;    // runningTime at the last one-second reading
     float warmupStart = 0.0f; // sceneTime when the fluids were first full; 0: not yet
@@ -71,3 +73,5 @@ Demo& demo();
 bool initDemo(platform::Window* window, int width, int height);
 // Render thread. Releases what initDemo made, also after a failed initDemo.
 void shutdownDemo();
+
+}  // namespace render

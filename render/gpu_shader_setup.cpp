@@ -7,17 +7,19 @@
 #include "engine/trace_mgr.h"
 #include "engine/types.h"
 
+namespace render {
+
 using namespace Murvane_nsp;
 
 ShaderErrorReport defaultShaderErrorReport()
 {
     return {
         [](const char* log) {
-            showErrorBox("Vertex Shader Error: %s", log);
+            core::showErrorBox("Vertex Shader Error: %s", log);
             mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Vertex Shader Error: %s", log);
         },
         [](const char* log) {
-            showErrorBox("Pixel Shader Error: %s", log);
+            core::showErrorBox("Pixel Shader Error: %s", log);
             mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Pixel Shader Error: %s", log);
         },
     };
@@ -43,3 +45,5 @@ ShaderCreation createDemoShader(const char* name, const std::string& vertexSourc
     shader->unbind();
     return ShaderCreation::Created;
 }
+
+}  // namespace render

@@ -10,6 +10,8 @@ namespace Murvane_nsp {
 class mvGpuShader;
 }
 
+namespace render {
+
 // How a refused stage is reported; the default shows the error box
 // "Vertex Shader Error: %s" / "Pixel Shader Error: %s" with the stage's log
 // and writes the same text to the trace log at level 2.
@@ -29,3 +31,5 @@ enum class ShaderCreation {
 ShaderCreation createDemoShader(const char* name, const std::string& vertexSource, const std::string& pixelSource,
                                 Murvane_nsp::mvGpuShader*& shader, const std::function<void(Murvane_nsp::mvGpuShader&)>& setStartValues,
                                 const ShaderErrorReport& report = defaultShaderErrorReport());
+
+}  // namespace render

@@ -17,6 +17,8 @@
 #include "render/logo_pictures.h"
 #include "render/post_fx_shaders.h"
 
+namespace render {
+
 using namespace Murvane_nsp;
 
 namespace {
@@ -144,3 +146,5 @@ void drawLogos(const HudQuads& hud, float seconds)
     if (hud.physxLogoQuad)
         hud.physxLogoQuad->render(seconds);
 }
+
+}  // namespace render

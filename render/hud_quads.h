@@ -12,6 +12,8 @@ class mvScene;
 class mvTexture;
 } // namespace Murvane_nsp
 
+namespace render {
+
 struct HudQuads {
     int width = 0; // window size, recorded by createLogoQuads, which comes first
     int height = 0;
@@ -41,3 +43,5 @@ void drawBackground(const HudQuads& hud, float seconds, float sceneTime);
 // the run's duration. Then the back quad and the bar are drawn.
 void advanceAndDrawProgressBar(const HudQuads& hud, float seconds, unsigned durationMs);
 void drawLogos(const HudQuads& hud, float seconds);
+
+}  // namespace render

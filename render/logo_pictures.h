@@ -3,7 +3,11 @@
 // (512 x 256).
 #pragma once
 
+namespace render {
+
 extern const unsigned char kLogoJpeg[];
 extern const unsigned kLogoJpegSize;
 extern const unsigned char kEngineLogoJpeg[];
 extern const unsigned kEngineLogoJpegSize;
+
+}  // namespace render

@@ -4,6 +4,8 @@
 
 #include "render/scene_shaders.h"
 
+namespace render {
+
 namespace {
 
 // The SMILEY particles are drawn by two programs, first with a LESS depth
@@ -134,3 +136,5 @@ void main()
 }
 )";
 }
+
+}  // namespace render

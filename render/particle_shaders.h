@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace render {
+
 struct ParticleShaderVariant {
     bool amd = false;
     bool postFx = false;
@@ -24,3 +26,5 @@ std::string particleAmbientPixelShaderSource(ParticleShaderVariant variant);
 // pointRadius, pointScale.
 std::string lavaVertexShaderSource(ParticleShaderVariant variant);
 std::string lavaPixelShaderSource(ParticleShaderVariant variant);
+
+}  // namespace render

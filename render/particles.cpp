@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace render {
+
 using namespace Murvane_nsp;
 
 namespace {
@@ -46,7 +48,7 @@ void prepareParticleTexture(mvTexture* texture)
 }
 
 template <typename Draw>
-void forEachFluid(PhysicsWorld& physics, Draw draw)
+void forEachFluid(physics::PhysicsWorld& physics, Draw draw)
 {
     for (auto& slot : physics.sceneSlots) {
         for (auto& fluid : slot->fluids) {
@@ -72,26 +74,26 @@ bool createParticleShaders(ParticleResources& p, int windowHeight, bool amdVaria
 bool createParticleTextures(ParticleResources& p)
 {
     mvTextureMgr* textures = mvTextureMgr::getInstance();
-    p.smileyTexture = textures->createTexture2D(programFile("data/smiley.jpg").c_str());
+    p.smileyTexture = textures->createTexture2D(core::programFile("data/smiley.jpg").c_str());
     if (!p.smileyTexture) {
-        showErrorBox("could not load particle texture!");
+        core::showErrorBox("could not load particle texture!");
         return false;
     }
     prepareParticleTexture(p.smileyTexture);
     p.lavaTexture = textures->createTexture2D("particletex", kLavaSpriteJpeg, kLavaSpriteJpegSize);
     if (!p.lavaTexture) {
-        showErrorBox("could not load lava particle texture!");
+        core::showErrorBox("could not load lava particle texture!");
         return false;
     }
     prepareParticleTexture(p.lavaTexture);
     return true;
 }
 
-void refreshRenderCopies(FluidSlot& fluid, ParticleType type)
+void refreshRenderCopies(physics::FluidSlot& fluid, core::ParticleType type)
 {
     if (fluid.rendererVertices.size() == 0) {
-        fluid.rendererVertices = AlignedBuffer<float>(static_cast<std::size_t>(fluid.maxParticles) * 4);
-        fluid.rendererLifeFactors = AlignedBuffer<float>(static_cast<std::size_t>(fluid.maxParticles) * 4);
+        fluid.rendererVertices = physics::AlignedBuffer<float>(static_cast<std::size_t>(fluid.maxParticles) * 4);
+        fluid.rendererLifeFactors = physics::AlignedBuffer<float>(static_cast<std::size_t>(fluid.maxParticles) * 4);
     }
     if (!fluid.renderDataFresh)
         return;
@@ -100,7 +102,7 @@ void refreshRenderCopies(FluidSlot& fluid, ParticleType type)
     float* vertices = fluid.rendererVertices.data();
     float* factors = fluid.rendererLifeFactors.data();
     const float inverseLifetime = fluid.lifetime > 0.0f ? 1.0f / fluid.lifetime : 0.0f;
-    const bool lava = type == ParticleType::Lava;
+    const bool lava = type == core::ParticleType::Lava;
     for (unsigned i = 0; i < fluid.renderParticles; ++i) {
         vertices[4 * i + 0] = positions[3 * i + 0];
         vertices[4 * i + 1] = positions[3 * i + 1];
@@ -115,7 +117,7 @@ void refreshRenderCopies(FluidSlot& fluid, ParticleType type)
     fluid.renderDataFresh = false;
 }
 
-void drawSmileyParticles(const ParticleResources& p, FluidSlot& fluid, ParticlePass pass)
+void drawSmileyParticles(const ParticleResources& p, physics::FluidSlot& fluid, ParticlePass pass)
 {
     mvRenderer* renderer = mvRenderer::getInstance();
     if (p.smileyTexture) {
@@ -135,9 +137,9 @@ void drawSmileyParticles(const ParticleResources& p, FluidSlot& fluid, ParticleP
     renderer->setActiveTextureUnit(0);
 }
 
-void drawLavaParticles(const ParticleResources& p, FluidSlot& fluid)
+void drawLavaParticles(const ParticleResources& p, physics::FluidSlot& fluid)
 {
-    refreshRenderCopies(fluid, ParticleType::Lava);
+    refreshRenderCopies(fluid, core::ParticleType::Lava);
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->unbindGpuShader();
     if (p.lavaTexture) {
@@ -162,9 +164,9 @@ void drawLavaParticles(const ParticleResources& p, FluidSlot& fluid)
     renderer->disableState(MV_STATE_BLEND);
 }
 
-void drawPointParticles(FluidSlot& fluid, float pointSize)
+void drawPointParticles(physics::FluidSlot& fluid, float pointSize)
 {
-    refreshRenderCopies(fluid, ParticleType::Point);
+    refreshRenderCopies(fluid, core::ParticleType::Point);
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->unbindGpuShader();
     renderer->disableState(MV_STATE_LIGHTING);
@@ -178,15 +180,17 @@ void drawPointParticles(FluidSlot& fluid, float pointSize)
     renderer->setPointSize(1.0f);
 }
 
-void drawSmileyParticles(const ParticleResources& p, PhysicsWorld& physics, ParticlePass pass)
+void drawSmileyParticles(const ParticleResources& p, physics::PhysicsWorld& physics, ParticlePass pass)
 {
-    forEachFluid(physics, [&](FluidSlot& fluid) { drawSmileyParticles(p, fluid, pass); });
+    forEachFluid(physics, [&](physics::FluidSlot& fluid) { drawSmileyParticles(p, fluid, pass); });
 }
 
-void drawLavaOrPointParticles(const ParticleResources& p, PhysicsWorld& physics, ParticleType type, bool pointSprites)
+void drawLavaOrPointParticles(const ParticleResources& p, physics::PhysicsWorld& physics, core::ParticleType type, bool pointSprites)
 {
-    if (type == ParticleType::Lava && pointSprites)
-        forEachFluid(physics, [&](FluidSlot& fluid) { drawLavaParticles(p, fluid); });
+    if (type == core::ParticleType::Lava && pointSprites)
+        forEachFluid(physics, [&](physics::FluidSlot& fluid) { drawLavaParticles(p, fluid); });
     else
-        forEachFluid(physics, [](FluidSlot& fluid) { drawPointParticles(fluid, 6.0f); });
+        forEachFluid(physics, [](physics::FluidSlot& fluid) { drawPointParticles(fluid, 6.0f); });
 }
+
+}  // namespace render

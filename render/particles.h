@@ -11,6 +11,8 @@ class mvGpuShader;
 class mvTexture;
 } // namespace Murvane_nsp
 
+namespace render {
+
 enum ParticlePass { kParticlePassLit = 1, kParticlePassAmbient = 2, kParticlePassShadow = 3 };
 
 struct ParticleResources {
@@ -29,15 +31,17 @@ bool createParticleShaders(ParticleResources& particles, int windowHeight, bool 
 bool createParticleTextures(ParticleResources& particles);
 
 // Every fluid of every scene in the SMILEY look, for one scene pass.
-void drawSmileyParticles(const ParticleResources& particles, PhysicsWorld& physics, ParticlePass pass);
+void drawSmileyParticles(const ParticleResources& particles, physics::PhysicsWorld& physics, ParticlePass pass);
 // LAVA (POINT when the driver has no point sprites) or POINT, after the passes.
-void drawLavaOrPointParticles(const ParticleResources& particles, PhysicsWorld& physics, ParticleType type, bool pointSprites);
+void drawLavaOrPointParticles(const ParticleResources& particles, physics::PhysicsWorld& physics, core::ParticleType type, bool pointSprites);
 
 // One fluid in each look.
-void drawSmileyParticles(const ParticleResources& particles, FluidSlot& fluid, ParticlePass pass);
-void drawLavaParticles(const ParticleResources& particles, FluidSlot& fluid);
-void drawPointParticles(FluidSlot& fluid, float pointSize);
+void drawSmileyParticles(const ParticleResources& particles, physics::FluidSlot& fluid, ParticlePass pass);
+void drawLavaParticles(const ParticleResources& particles, physics::FluidSlot& fluid);
+void drawPointParticles(physics::FluidSlot& fluid, float pointSize);
 
 // The 4-float render copies from the newest particle data, coloured for the
 // look; only when fresh data arrived.
-void refreshRenderCopies(FluidSlot& fluid, ParticleType type);
+void refreshRenderCopies(physics::FluidSlot& fluid, core::ParticleType type);
+
+}  // namespace render

@@ -3,6 +3,8 @@
 
 #include "engine/hardware_caps.h"
 
+namespace render {
+
 std::string integerGlslHeader(const Murvane_nsp::mvHardwareCaps& caps)
 {
     if (caps.getShadingLanguageVersion() >= 130)
@@ -114,3 +116,5 @@ uniform float elapsedTime;
 }
 )";
 }
+
+}  // namespace render

@@ -9,6 +9,8 @@ namespace Murvane_nsp {
 class mvHardwareCaps;
 }
 
+namespace render {
+
 // First lines of a pixel stage that needs 32-bit integer operations: GLSL
 // 1.30 where the driver has it, else GLSL 1.20 with GL_EXT_gpu_shader4
 // required, which a driver with neither refuses to compile.
@@ -28,3 +30,5 @@ std::string bloomPixelShaderSource(const std::string& header);
 // The composite's hash functions rnd(vec2) and smoothrnd(vec2), in 32-bit
 // integer arithmetic; they follow an integerGlslHeader.
 std::string noiseGlsl();
+
+}  // namespace render

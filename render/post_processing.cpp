@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace render {
+
 using namespace Murvane_nsp;
 
 namespace {
@@ -33,7 +35,7 @@ mvRenderTarget* createTarget(const char* name, int width, int height)
 ShaderErrorReport postFxErrorReport(int number)
 {
     const auto report = [number](const char* stage, const char* log) {
-        showErrorBox("%s", kShaderFailed);
+        core::showErrorBox("%s", kShaderFailed);
         const std::string format = std::string("Post-FX ") + stage + " shader " + std::to_string(number) + " error: %s";
         mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_ERROR, format.c_str(), log);
     };
@@ -61,7 +63,7 @@ bool createPostProcessing(PostProcessing& p, int width, int height)
     for (mvRenderTarget* blur : p.blurTargets)
         allTargets = allTargets && blur;
     if (!allTargets) {
-        showErrorBox("%s", kTargetsFailed);
+        core::showErrorBox("%s", kTargetsFailed);
         mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, kTargetsFailed);
         return false;
     }
@@ -149,3 +151,5 @@ void releasePostProcessingTargets(PostProcessing& p)
         blur = nullptr;
     }
 }
+
+}  // namespace render

@@ -10,6 +10,8 @@ class mvGpuShader;
 class mvRenderTarget;
 } // namespace Murvane_nsp
 
+namespace render {
+
 struct PostProcessing {
     int width = 0; // window size the targets were made for
     int height = 0;
@@ -34,3 +36,5 @@ void runPostProcessing(const PostProcessing& p, float sceneTime);
 
 // Destroys the six targets (the shaders go with the shader manager).
 void releasePostProcessingTargets(PostProcessing& p);
+
+}  // namespace render

@@ -16,6 +16,8 @@
 #include "render/post_processing.h"
 #include "render/scene_setup.h"
 
+namespace render {
+
 using namespace Murvane_nsp;
 
 const float kShadowBiasMatrix[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
@@ -46,7 +48,7 @@ PassRecord makePassRecord(Demo& d)
     record.shadowTarget = scene.shadowTarget;
     record.shadowTexture = scene.shadowTarget ? scene.shadowTarget->getTarget(0) : nullptr;
     record.shadowCamera = scene.shadowCamera;
-    if (d.particlesVisible && startupOptions().particle_type == ParticleType::Smiley)
+    if (d.particlesVisible && core::startupOptions().particle_type == core::ParticleType::Smiley)
         record.drawParticles = [&d](ParticlePass pass) { drawSmileyParticles(d.particles, *d.physics, pass); };
     return record;
 }
@@ -55,7 +57,7 @@ void drawScene(Demo& d, float seconds)
 {
     mvRenderer* renderer = mvRenderer::getInstance();
     SceneResources& scene = d.scene;
-    if (!startupOptions().sceneRendering || !scene.scene || !scene.mainCamera) {
+    if (!core::startupOptions().sceneRendering || !scene.scene || !scene.mainCamera) {
         clearFrame(renderer);
         return;
     }
@@ -74,7 +76,7 @@ void drawScene(Demo& d, float seconds)
     clearFrame(renderer);
 
     PassRecord record = makePassRecord(d);
-    const ParticleType particleType = startupOptions().particle_type;
+    const core::ParticleType particleType = core::startupOptions().particle_type;
     const bool particlesVisible = d.particlesVisible;
     ambientPass(scene, record, seconds);
     for (mvLight* light : scene.lightList) {
@@ -84,7 +86,7 @@ void drawScene(Demo& d, float seconds)
         shadowPass(scene, record, seconds);
         litPass(scene, record, seconds);
     }
-    if (particlesVisible && particleType != ParticleType::Smiley) {
+    if (particlesVisible && particleType != core::ParticleType::Smiley) {
         applyCameraFully(scene.mainCamera);
         drawLavaOrPointParticles(d.particles, *d.physics, particleType, d.pointSpritesSupported);
     }
@@ -213,3 +215,5 @@ void litPass(SceneResources& scene, const PassRecord& record, float seconds)
     renderer->disableState(MV_STATE_BLEND);
     renderer->disableLight(record.light);
 }
+
+}  // namespace render

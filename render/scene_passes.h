@@ -9,15 +9,17 @@
 
 #include <functional>
 
-struct Demo;
-struct SceneResources;
-
 namespace Murvane_nsp {
 class mvCamera;
 class mvLight;
 class mvRenderTarget;
 class mvTexture;
 } // namespace Murvane_nsp
+
+namespace render {
+
+struct Demo;
+struct SceneResources;
 
 struct PassRecord {
     Murvane_nsp::mvCamera* camera = nullptr;
@@ -47,3 +49,5 @@ void litPass(SceneResources& scene, const PassRecord& record, float seconds);
 
 // Maps the light's clip coordinates to [0, 1] texture and depth coordinates (column-major).
 extern const float kShadowBiasMatrix[16];
+
+}  // namespace render

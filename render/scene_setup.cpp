@@ -23,6 +23,8 @@
 #include "render/gpu_shader_setup.h"
 #include "render/scene_shaders.h"
 
+namespace render {
+
 using namespace Murvane_nsp;
 
 namespace {
@@ -88,7 +90,7 @@ bool checkOpenGLVersion(int& glMajor, int& glMinor)
     mvRenderer* renderer = mvRenderer::getInstance();
     mvHardwareCaps* caps = renderer ? renderer->getHardwareCaps() : nullptr;
     if (!caps || caps->getOpenGLMajorVersion() < 2) {
-        showErrorBox("%s requires an OpenGL 2.0 compliant graphics controller. Startup failed.\n\r"
+        core::showErrorBox("%s requires an OpenGL 2.0 compliant graphics controller. Startup failed.\n\r"
                      "NVIDIA Geforce 6 and higher (with the latest Forceware drivers)\n\r"
                      "or ATI Radeon X1000 and higher (with the latest Catalyst drivers) are good choice!",
                      kProductName);
@@ -103,7 +105,7 @@ bool createShadowTarget(SceneResources& s)
 {
     s.shadowTarget = new mvRenderTarget();
     if (s.shadowTarget->createDepthTarget("shadow_rt", 2048, 2048) == MV_FAILED) {
-        showErrorBox("Could not create depth render targer!");
+        core::showErrorBox("Could not create depth render targer!");
         return false;
     }
     return true;
@@ -157,7 +159,7 @@ void createLight(SceneResources& s, float x, float y, float z)
 
 void buildGround(SceneResources& s)
 {
-    mvTexture* texture = mvTextureMgr::getInstance()->createTexture2D(programFile("data/cement.dds").c_str());
+    mvTexture* texture = mvTextureMgr::getInstance()->createTexture2D(core::programFile("data/cement.dds").c_str());
     mvMaterial* material = mvMaterialMgr::getInstance()->createMaterial("ground_mat");
     if (material) {
         material->setAmbientColor(0.6f, 0.6f, 0.6f, 1.0f);
@@ -189,7 +191,7 @@ mvMaterial* getObstacleMaterial(SceneResources& s)
     mvMaterialMgr* materials = mvMaterialMgr::getInstance();
     if (mvMaterial* existing = materials->getMaterial("box_mat"))
         return existing;
-    const std::string stones = programFile("data/stones_512x512.jpg");
+    const std::string stones = core::programFile("data/stones_512x512.jpg");
     mvTexture* texture = mvTextureMgr::getInstance()->getTexture(stones.c_str());
     if (!texture)
         texture = mvTextureMgr::getInstance()->createTexture2D(stones.c_str());
@@ -216,21 +218,21 @@ mvMesh* buildObstacleBox(SceneResources& s, float width, float height, float dep
     return box;
 }
 
-void buildObstacles(SceneResources& s, const DemoSceneDescription& description)
+void buildObstacles(SceneResources& s, const physics::DemoSceneDescription& description)
 {
     for (size_t i = 0; i < description.spheres.size(); ++i) {
-        const DemoSphere& sphere = description.spheres[i];
+        const physics::DemoSphere& sphere = description.spheres[i];
         s.spheres[i] = buildSphere(s, sphere.radius, sphere.position.x, sphere.position.y, sphere.position.z);
     }
-    const DemoBox& pillar = description.pillar;
+    const physics::DemoBox& pillar = description.pillar;
     s.pillar = buildObstacleBox(s, pillar.size.x, pillar.size.y, pillar.size.z, 30, pillar.position.x, pillar.position.y,
                                 pillar.position.z);
 }
 
-void buildCarrierBoxes(SceneResources& s, const DemoSceneDescription& description, const std::vector<EmitterCarrier>& carriers)
+void buildCarrierBoxes(SceneResources& s, const physics::DemoSceneDescription& description, const std::vector<physics::EmitterCarrier>& carriers)
 {
     const NxVec3& size = description.carrierSize;
-    for (const EmitterCarrier& carrier : carriers)
+    for (const physics::EmitterCarrier& carrier : carriers)
         s.carrierBoxes.push_back(buildObstacleBox(s, size.x, size.y, size.z, 1, carrier.position.x, carrier.position.y, carrier.position.z));
 }
 
@@ -265,3 +267,5 @@ void releaseSceneResources(SceneResources& s)
     mvTextureMgr::getInstance()->destroyAllTextures();
     s = SceneResources {};
 }
+
+}  // namespace render

@@ -21,6 +21,8 @@ class mvRenderTarget;
 class mvScene;
 } // namespace Murvane_nsp
 
+namespace render {
+
 struct CameraNavigation;
 
 struct SceneResources {
@@ -54,9 +56,9 @@ void createCameras(SceneResources& s, CameraNavigation& nav, int width, int heig
 void createLight(SceneResources& s, float x, float y, float z);
 void buildGround(SceneResources& s);
 // The four spheres and the pillar, where the physics scenes have their colliders.
-void buildObstacles(SceneResources& s, const DemoSceneDescription& description);
+void buildObstacles(SceneResources& s, const physics::DemoSceneDescription& description);
 // A small box under each emitter, where its carrier actor stands.
-void buildCarrierBoxes(SceneResources& s, const DemoSceneDescription& description, const std::vector<EmitterCarrier>& carriers);
+void buildCarrierBoxes(SceneResources& s, const physics::DemoSceneDescription& description, const std::vector<physics::EmitterCarrier>& carriers);
 // An obstacle box (pillar, emitter carrier boxes): "box_mat", placed and updated.
 Murvane_nsp::mvMesh* buildObstacleBox(SceneResources& s, float width, float height, float depth, int segments, float x, float y, float z);
 // The shared obstacle material; null when the stones texture cannot be loaded.
@@ -69,3 +71,5 @@ void createOverlayFont(SceneResources& s);
 // target and post-processing targets, font, scene (with its meshes), then every camera, light, material,
 // GPU shader and texture through the managers.
 void releaseSceneResources(SceneResources& s);
+
+}  // namespace render

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace render {
+
 // (x, y) offsets in index order.
 extern const float kPoissonDisk[64][2];
 
@@ -22,3 +24,5 @@ std::string bumpPixelShaderSource();
 // diffuse map. Sampler: diffuseMap.
 std::string ambientVertexShaderSource();
 std::string ambientPixelShaderSource();
+
+}  // namespace render

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace render {
+
 std::string nextScreenshotName(unsigned& counter)
 {
     char name[256];
@@ -33,3 +35,5 @@ void takeScreenshot(Demo& d)
     mainCamera->makeScreenShot(name.c_str());
     ++d.screenshotCounter;
 }
+
+}  // namespace render

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace render {
+
 struct Demo;
 
 // The name for `counter` ("./cascadium_%.6u.jpg"); while a file of that name
@@ -17,3 +19,5 @@ void readScreenshotFrame(Demo& d);
 // readScreenshotFrame and counts it (screenshotCounter). Does nothing
 // without a camera.
 void takeScreenshot(Demo& d);
+
+}  // namespace render

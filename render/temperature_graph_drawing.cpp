@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace render {
+
 using Murvane_nsp::mvCurve;
 using Murvane_nsp::mvRenderer;
 using Murvane_nsp::mvVector4;
@@ -28,7 +30,7 @@ std::unique_ptr<mvCurve>& sharedCurve()
     return curve;
 }
 
-void drawGraph(const TemperatureGraphLayout& layout, int width, int height, mvCurve& curve, Murvane_nsp::mvFont* font)
+void drawGraph(const monitor::TemperatureGraphLayout& layout, int width, int height, mvCurve& curve, Murvane_nsp::mvFont* font)
 {
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->begin2DOverlay(width, height, 0.1f, 10.0f);
@@ -64,16 +66,18 @@ void drawGraph(const TemperatureGraphLayout& layout, int width, int height, mvCu
 
 void drawTemperatureGraphs(Demo& d)
 {
-    GpuMonitoring& gpus = d.gpus;
+    monitor::GpuMonitoring& gpus = d.gpus;
     for (std::size_t i = 0; i < gpus.records.size(); ++i) {
-        if (!hasTemperatureGraph(gpus.histories[i]))
+        if (!monitor::hasTemperatureGraph(gpus.histories[i]))
             continue;
         std::unique_ptr<mvCurve>& curve = sharedCurve();
         const bool firstDraw = curve == nullptr;
         if (firstDraw)
-            curve = std::make_unique<mvCurve>(kTemperatureGraphPoints, 1.0f, 0.7f, 0.2f, 1.0f);
-        const TemperatureGraphLayout layout =
-            layoutTemperatureGraph(d.width, d.height, static_cast<int>(i), gpus.histories[i], gpus.records[i], gpus.graphRanges[i], firstDraw);
+            curve = std::make_unique<mvCurve>(monitor::kTemperatureGraphPoints, 1.0f, 0.7f, 0.2f, 1.0f);
+        const monitor::TemperatureGraphLayout layout =
+            monitor::layoutTemperatureGraph(d.width, d.height, static_cast<int>(i), gpus.histories[i], gpus.records[i], gpus.graphRanges[i], firstDraw);
         drawGraph(layout, d.width, d.height, *curve, d.scene.font);
     }
 }
+
+}  // namespace render

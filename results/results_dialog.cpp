@@ -21,6 +21,8 @@
 #include <memory>
 #include <thread>
 
+namespace results {
+
 using platform::Dialog;
 using platform::DialogMessage;
 using namespace results_ids;
@@ -65,18 +67,18 @@ int truncated(float value)
 
 std::string scoreLine()
 {
-    const RunStats& stats = runStats();
-    const char* where = physicsStatus().sceneOnHardware ? "GPU PhysX" : "CPU PhysX";
-    if (startupOptions().presetRun)
+    const core::RunStats& stats = core::runStats();
+    const char* where = physics::physicsStatus().sceneOnHardware ? "GPU PhysX" : "CPU PhysX";
+    if (core::startupOptions().presetRun)
         return format("SCORE: %d points, %d FPS (%s)", stats.globalScore, stats.finalAvgFps, where);
-    return format("Global SCORE: %d points (%d ms) - %s", stats.globalScore, static_cast<int>(runConfig().durationMs), where);
+    return format("Global SCORE: %d points (%d ms) - %s", stats.globalScore, static_cast<int>(core::runConfig().durationMs), where);
 }
 
 std::string ratesLine()
 {
-    const RunStats& stats = runStats();
-    const int duration = static_cast<int>(runConfig().durationMs);
-    if (startupOptions().presetRun)
+    const core::RunStats& stats = core::runStats();
+    const int duration = static_cast<int>(core::runConfig().durationMs);
+    if (core::startupOptions().presetRun)
         return format("Duration: %d ms - FPS: min: %d, max:%d", duration, stats.finalMinFps, stats.finalMaxFps);
     return format("PhysX: %d (%d SPS) - GraphX: %d (%d FPS)", truncated(stats.physxScore), stats.finalAvgSps,
                   truncated(stats.graphicsScore), stats.avgFps);
@@ -84,23 +86,23 @@ std::string ratesLine()
 
 std::string emittersLine()
 {
-    const StartupOptions& options = startupOptions();
+    const core::StartupOptions& options = core::startupOptions();
     return format("%d %s - Particles: %d", options.num_fluid_emitters, options.num_fluid_emitters > 1 ? "emitters" : "emitter",
                   options.particleCount);
 }
 
 std::string threadingLine()
 {
-    const StartupOptions& options = startupOptions();
+    const core::StartupOptions& options = core::startupOptions();
     return format("Multithreaded:%s (async:%s), CPU multicore:%s", onOff(options.multithreaded_physx), onOff(!options.threads_sync),
                   onOff(options.multicore_cpu_physx));
 }
 
 std::string displayLine()
 {
-    const RunConfig& config = runConfig();
+    const core::RunConfig& config = core::runConfig();
     return format("%dx%d(%s) - MSAA:%dX - PostFX:%s", config.width, config.height, config.reportFullscreen ? "FS" : "W",
-                  systemSummary().msaaSamples, onOff(startupOptions().add_post_fx));
+                  core::systemSummary().msaaSamples, onOff(core::startupOptions().add_post_fx));
 }
 
 // The typed text of an edit, as far as it is read.
@@ -113,10 +115,10 @@ void keepEmail(Dialog& dialog)
 {
     const std::string email = typed(dialog, kEmail, kLoginTextRead);
     if (!email.empty())
-        startupOptions().submit_score_user_email = email;
+        core::startupOptions().submit_score_user_email = email;
 }
 
-SubmissionGpu submissionGpu(const GpuRecord& gpu)
+SubmissionGpu submissionGpu(const monitor::GpuRecord& gpu)
 {
     SubmissionGpu slot;
     slot.vendorId = gpu.pciVendorId;
@@ -131,11 +133,11 @@ SubmissionGpu submissionGpu(const GpuRecord& gpu)
 
 SubmissionRecord buildRecord(Dialog& dialog, const ResultsRun& run)
 {
-    const RunStats& stats = runStats();
-    const RunConfig& config = runConfig();
-    const StartupOptions& options = startupOptions();
-    const SystemSummary& summary = systemSummary();
-    const ProcessValues& process = processValues();
+    const core::RunStats& stats = core::runStats();
+    const core::RunConfig& config = core::runConfig();
+    const core::StartupOptions& options = core::startupOptions();
+    const core::SystemSummary& summary = core::systemSummary();
+    const core::ProcessValues& process = core::processValues();
     SubmissionRecord r;
     r.globalScore = stats.globalScore;
     r.durationMs = static_cast<int>(config.durationMs);
@@ -154,7 +156,7 @@ SubmissionRecord buildRecord(Dialog& dialog, const ResultsRun& run)
     r.renderer = summary.renderer;
     r.drivers = summary.drivers;
     r.physxVersion = process.physxSystemVersion;
-    r.physxOnGpu = physicsStatus().sceneOnHardware ? 2 : 1;
+    r.physxOnGpu = physics::physicsStatus().sceneOnHardware ? 2 : 1;
     r.startTemperature = truncated(stats.startTemperature);
     r.endTemperature = truncated(stats.endTemperature);
     r.coreClock = gClocks.core;
@@ -169,13 +171,13 @@ SubmissionRecord buildRecord(Dialog& dialog, const ResultsRun& run)
                     options.threads_sync ? 0 : 1,
                     options.add_post_fx ? 1 : 0,
                     truncated(options.particles_lifetime),
-                    static_cast<int>(physicsStatus().emitterRate.load()),
+                    static_cast<int>(physics::physicsStatus().emitterRate.load()),
                     options.useSph ? 1 : 0,
                     truncated(options.physx_fluid_velocity),
                     stats.finalAvgSps,
                     stats.avgFps,
                     options.multicore_cpu_physx ? 1 : 0};
-    for (const GpuRecord& gpu : demo().gpus.records)
+    for (const monitor::GpuRecord& gpu : render::demo().gpus.records)
         r.gpus.push_back(submissionGpu(gpu));
     r.email = typed(dialog, kEmail, kLoginTextRead);
     r.password = typed(dialog, kPassword, kLoginTextRead);
@@ -200,11 +202,11 @@ void deliver(const std::shared_ptr<Submission>& submission)
         return;
     const int id = submission->scoreId;
     if (id < 0) {
-        showErrorBox("Score submission failed. Sorry...");
+        core::showErrorBox("Score submission failed. Sorry...");
         dialog->setEnabled(kSubmit, true);
         return;
     }
-    openWebPage(scorePageAddress(startupOptions().score_server, id));
+    dialogs::openWebPage(scorePageAddress(core::startupOptions().score_server, id));
 }
 
 void submit(Dialog& dialog, const ResultsRun& run)
@@ -221,7 +223,7 @@ void submit(Dialog& dialog, const ResultsRun& run)
     auto submission = std::make_shared<Submission>();
     submission->dialog = &dialog;
     gSubmission = submission;
-    gSubmissionThread = std::thread([submission, text = std::move(text), server = startupOptions().score_server]() mutable {
+    gSubmissionThread = std::thread([submission, text = std::move(text), server = core::startupOptions().score_server]() mutable {
         submission->scoreId = submitScore(server, text, &submission->cancel);
         wipeSecret(text);
         platform::runOnMainThread([submission] { deliver(submission); });
@@ -250,11 +252,11 @@ void forgetSubmission()
 void initialise(Dialog& dialog)
 {
     for (const int link : {kCreateAccount, kOnlineScores, kSiteLink, kCompareScores})
-        makeDialogItemHyperlink(dialog, link);
+        dialogs::makeDialogItemHyperlink(dialog, link);
     dialog.setCaption(format("Pelkora %s v%d.%d.%d - PhysX benchmark", "Cascadium", 1, 4, 0));
     dialog.setText(kBuildLine, format("Build: [%s @ %s]", "Nov  8 2011", "09:23:49"));
     dialog.setText(kSiteLink, std::string("[") + kScoreSiteName + "]");
-    const StartupOptions& options = startupOptions();
+    const core::StartupOptions& options = core::startupOptions();
     if (!options.submit_score_user_email.empty())
         dialog.setText(kEmail, options.submit_score_user_email);
 
@@ -264,7 +266,7 @@ void initialise(Dialog& dialog)
     dialog.setText(kThreadingLine, threadingLine());
     dialog.setText(kDisplayLine, displayLine());
 
-    SystemSummary& summary = systemSummary();
+    core::SystemSummary& summary = core::systemSummary();
     dialog.setText(kRenderer, summary.renderer);
     dialog.setText(kDrivers, summary.drivers);
     dialog.setText(kCpu, summary.cpu);
@@ -277,7 +279,7 @@ void initialise(Dialog& dialog)
     summary.gpuzCoreClock = static_cast<float>(gClocks.core);
     summary.gpuzMemoryClock = static_cast<float>(gClocks.memory);
 
-    dialog.setText(kPhysXVersion, format("%d", static_cast<int>(processValues().physxSystemVersion)));
+    dialog.setText(kPhysXVersion, format("%d", static_cast<int>(core::processValues().physxSystemVersion)));
     dialog.setText(kGpuCount, format("%d GPU(s)", summary.gpuCount));
 
     const bool submittable = options.presetRun != 0;
@@ -318,7 +320,7 @@ std::intptr_t colourOf(const platform::Control& control, platform::StaticColours
 
 void onCommand(Dialog& dialog, int id)
 {
-    const std::string& server = startupOptions().score_server;
+    const std::string& server = core::startupOptions().score_server;
     const auto* run = reinterpret_cast<const ResultsRun*>(dialog.properties()["run"]);
     switch (id) {
     case kClose:
@@ -329,16 +331,16 @@ void onCommand(Dialog& dialog, int id)
         submit(dialog, *run);
         break;
     case kSiteLink:
-        openWebPage(redirectAddress(server, kPageScoreSite));
+        dialogs::openWebPage(dialogs::redirectAddress(server, dialogs::kPageScoreSite));
         break;
     case kCreateAccount:
-        openWebPage(redirectAddress(server, kPageSignUp));
+        dialogs::openWebPage(dialogs::redirectAddress(server, dialogs::kPageSignUp));
         break;
     case kOnlineScores:
-        openWebPage(redirectAddress(server, kPageOnlineScores));
+        dialogs::openWebPage(dialogs::redirectAddress(server, dialogs::kPageOnlineScores));
         break;
     case kCompareScores:
-        openWebPage(redirectAddress(server, kPageCompareScores));
+        dialogs::openWebPage(dialogs::redirectAddress(server, dialogs::kPageCompareScores));
         break;
     default:
         break;
@@ -347,7 +349,7 @@ void onCommand(Dialog& dialog, int id)
 
 } // namespace
 
-ResultsClocks readResultsClocks(Kestrixnm::KestrixInfo* info, const SystemSummary& summary)
+ResultsClocks readResultsClocks(Kestrixnm::KestrixInfo* info, const core::SystemSummary& summary)
 {
     ResultsClocks clocks;
     const Kestrixnm::VendorKind vendor = info ? info->getVendorKind() : Kestrixnm::kVendorUnknown;
@@ -391,10 +393,10 @@ ResultsClocks readResultsClocks(Kestrixnm::KestrixInfo* info, const SystemSummar
 
 void showResultsDialog(platform::Window* owner, const ResultsRun& run)
 {
-    RunStats& stats = runStats();
+    core::RunStats& stats = core::runStats();
     // A run drawn off screen has nobody to show the dialog to.
     const bool visible = platform::dialogsCanBeShown() && (platform::dialogsAreHeadless() || !platform::offscreenVideo());
-    if (runConfig().runMode == RunMode::Benchmark && stats.runFinished && startupOptions().display_score && visible)
+    if (core::runConfig().runMode == core::RunMode::Benchmark && stats.runFinished && core::startupOptions().display_score && visible)
         platform::runModalDialog(resultsDialogTemplate(), resultsDialogProc, owner, reinterpret_cast<std::intptr_t>(&run));
     stats.runFinished = false;
 }
@@ -429,3 +431,5 @@ void awaitScoreSubmission()
     joinSubmissionThread();
     deliver(gSubmission);
 }
+
+}  // namespace results

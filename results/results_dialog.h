@@ -11,11 +11,15 @@
 namespace Kestrixnm {
 class KestrixInfo;
 }
-struct SystemSummary;
-
 namespace platform {
 class Window;
 }
+
+namespace core {
+struct SystemSummary;
+}
+
+namespace results {
 
 // What the dialog needs of the run beyond the process-wide records.
 struct ResultsRun {
@@ -30,7 +34,7 @@ struct ResultsClocks {
     std::string text;
     int core = 0, memory = 0, shader = 0;
 };
-ResultsClocks readResultsClocks(Kestrixnm::KestrixInfo* info, const SystemSummary& summary);
+ResultsClocks readResultsClocks(Kestrixnm::KestrixInfo* info, const core::SystemSummary& summary);
 
 // Shows the dialog, owned by owner, after a finished benchmark when
 // display_score is on and there is a screen to show it on, then clears
@@ -44,3 +48,5 @@ std::intptr_t resultsDialogProc(platform::Dialog& dialog, platform::DialogMessag
 // once (the message loop would do so later); for dialogs driven without a
 // display.
 void awaitScoreSubmission();
+
+}  // namespace results

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace results {
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -28,16 +30,16 @@ template <typename T> json optionalValue(const std::optional<T>& value)
     return value ? json(*value) : json(nullptr);
 }
 
-json settingsObject(const StartupOptions& options)
+json settingsObject(const core::StartupOptions& options)
 {
     json settings = json::object();
-    for (const Setting& setting : settingsTable()) {
-        if (const auto* text = std::get_if<std::string StartupOptions::*>(&setting.field))
+    for (const core::Setting& setting : core::settingsTable()) {
+        if (const auto* text = std::get_if<std::string core::StartupOptions::*>(&setting.field))
             settings[setting.name] = options.*(*text);
-        else if (isFloatField(setting.field))
-            settings[setting.name] = loadNumber(options, setting.field);
+        else if (core::isFloatField(setting.field))
+            settings[setting.name] = core::loadNumber(options, setting.field);
         else
-            settings[setting.name] = static_cast<long long>(loadNumber(options, setting.field));
+            settings[setting.name] = static_cast<long long>(core::loadNumber(options, setting.field));
     }
     return settings;
 }
@@ -60,7 +62,7 @@ json sampleObject(const RunSample& s)
 
 } // namespace
 
-std::string resultsDocument(const RunResults& r, const StartupOptions& options)
+std::string resultsDocument(const RunResults& r, const core::StartupOptions& options)
 {
     json gpus = json::array();
     for (const GpuListEntry& g : r.gpus)
@@ -71,9 +73,9 @@ std::string resultsDocument(const RunResults& r, const StartupOptions& options)
 
     const json document = {
         { "schema_version", kResultsSchemaVersion },
-        { "program", { { "name", kProductName }, { "version", r.programVersion } } },
+        { "program", { { "name", core::kProductName }, { "version", r.programVersion } } },
         { "run",
-          { { "mode", r.runMode == RunMode::Benchmark ? "benchmark" : r.runMode == RunMode::StabilityTest ? "stability_test" : "none" },
+          { { "mode", r.runMode == core::RunMode::Benchmark ? "benchmark" : r.runMode == core::RunMode::StabilityTest ? "stability_test" : "none" },
             { "finished", r.finished },
             { "headless", r.headless },
             { "start_time", r.startTime },
@@ -153,3 +155,5 @@ std::string isoUtcTime(std::int64_t secondsSinceEpoch)
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
 }
+
+}  // namespace results

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace results {
+
 inline constexpr int kResultsSchemaVersion = 1;
 
 // One GPU's readings; unset where its library could not read them.
@@ -46,7 +48,7 @@ struct Rates {
 
 struct RunResults {
     std::string programVersion;
-    RunMode runMode = RunMode::Benchmark;
+    core::RunMode runMode = core::RunMode::Benchmark;
     bool finished = false;     // a benchmark reached its end, or a stability test was closed
     bool headless = false;
     std::string startTime, endTime; // ISO 8601, UTC
@@ -65,7 +67,7 @@ struct RunResults {
 };
 
 // The document, with every setting of the settings table under "settings".
-std::string resultsDocument(const RunResults& results, const StartupOptions& options);
+std::string resultsDocument(const RunResults& results, const core::StartupOptions& options);
 
 // Writes text to a new file beside path and renames it over path. False with
 // the reason in error when it cannot; path is then untouched.
@@ -73,3 +75,5 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
 
 // A UTC time point in ISO 8601 ("2026-01-31T12:34:56Z").
 std::string isoUtcTime(std::int64_t secondsSinceEpoch);
+
+}  // namespace results

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace results {
+
 using platform::ControlKind;
 using platform::ControlTemplate;
 using platform::controlItem;
@@ -47,7 +49,7 @@ const DialogTemplate& resultsDialogTemplate()
         t.fontFace = "MS Shell Dlg";
         t.fontPoints = 8;
         ControlTemplate picture = controlItem(kNoControlId, ControlKind::Bitmap, "", 184, 7, 65, 60);
-        picture.bitmap = &largeIconBitmap();
+        picture.bitmap = &dialogs::largeIconBitmap();
         t.controls = {
             controlItem(kClose, ControlKind::Button, "Close", 198, 287, 50, 12, platform::kStyleDefaultButton),
             box(kScoreLine, 7, 7, 175),
@@ -95,3 +97,5 @@ const DialogTemplate& resultsDialogTemplate()
     }();
     return form;
 }
+
+}  // namespace results

@@ -3,6 +3,8 @@
 
 #include "platform/dialog.h"
 
+namespace results {
+
 namespace results_ids {
 inline constexpr int kClose = 1;
 inline constexpr int kScoreLine = 1019;
@@ -41,3 +43,5 @@ inline constexpr int kSiteLink = 1059;
 inline constexpr const char* kScoreSiteName = "Cascadium Scores";
 
 const platform::DialogTemplate& resultsDialogTemplate();
+
+}  // namespace results

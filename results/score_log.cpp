@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace results {
+
 std::string formatScoreLogLine(const ScoreLogEntry& e, std::time_t when)
 {
     char date[32] = {};
@@ -18,7 +20,7 @@ std::string formatScoreLogLine(const ScoreLogEntry& e, std::time_t when)
                   "C - GPU VDDC Current Max=%.1fA - %s %d.%d.%d - [Date=%s]",
                   e.renderer.c_str(), e.score, static_cast<int>(e.durationMs), e.width, e.height, e.msaaSamples,
                   e.fullscreen ? "Fullscreen" : "Windowed", static_cast<double>(e.highestTemperature),
-                  static_cast<double>(e.highestCurrent), kProductName, kVersionMajor, kVersionMinor, kVersionPatch, date);
+                  static_cast<double>(e.highestCurrent), core::kProductName, core::kVersionMajor, core::kVersionMinor, core::kVersionPatch, date);
     return line;
 }
 
@@ -31,3 +33,5 @@ bool appendScoreLog(const char* fileName, const ScoreLogEntry& entry)
     const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
     return std::fclose(file) == 0 && written;
 }
+
+}  // namespace results

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string>
 
+namespace results {
+
 struct ScoreLogEntry {
     std::string renderer;
     int score = 0;
@@ -22,3 +24,5 @@ std::string formatScoreLogLine(const ScoreLogEntry& entry, std::time_t when);
 
 // Appends the line with CR LF; false when the file cannot be opened or written.
 bool appendScoreLog(const char* fileName, const ScoreLogEntry& entry);
+
+}  // namespace results

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace results {
+
 namespace {
 
 int hexDigit(char c)
@@ -103,3 +105,5 @@ std::string filterSubmissionText(std::string_view source, std::size_t maxLength)
     }
     return kept.empty() ? "NULL" : kept;
 }
+
+}  // namespace results

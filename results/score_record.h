@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace results {
+
 inline constexpr int kScoreRecordFieldCount = 36;
 inline constexpr unsigned char kSubmissionMask = 0x5A;
 inline constexpr const char* kSubmitPath = "/benchmarks/cascadium_140_submit.php";
@@ -42,3 +44,5 @@ int parseScoreId(std::string_view reply);
 // Up to 127 characters of source (fewer when maxLength is smaller) with only
 // letters, digits, space and "#-./@" kept; "NULL" when nothing is left.
 std::string filterSubmissionText(std::string_view source, std::size_t maxLength = 127);
+
+}  // namespace results

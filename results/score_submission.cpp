@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <mutex>
 
+namespace results {
+
 namespace {
 
 constexpr const char* kUserAgent = "Pelkora_Cascadium_v1.4.0_Build_Nov  8 2011_at_09:23:49";
@@ -159,3 +161,5 @@ void wipeSecret(std::string& secret)
     explicit_bzero(secret.data(), secret.size());
     secret.clear();
 }
+
+}  // namespace results

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace results {
+
 struct SubmissionGpu {
     int vendorId = 0;
     int deviceId = 0;
@@ -64,3 +66,5 @@ std::string scorePageAddress(const std::string& server, int scoreId);
 
 // Overwrites a secret's characters before the text is released.
 void wipeSecret(std::string& secret);
+
+}  // namespace results

@@ -154,8 +154,8 @@ bool readQuery(const httplib::Request& request, ScoreQuery& query)
 
 void addRoutes(httplib::Server& server, ScoreStore& store)
 {
-    server.Get(kSubmitPath, [&store](const httplib::Request& rq, httplib::Response& rs) { handleSubmission(store, rq, rs); });
-    server.Get(kScorePagePath, [&store](const httplib::Request& rq, httplib::Response& rs) {
+    server.Get(results::kSubmitPath, [&store](const httplib::Request& rq, httplib::Response& rs) { handleSubmission(store, rq, rs); });
+    server.Get(results::kScorePagePath, [&store](const httplib::Request& rq, httplib::Response& rs) {
         const auto score = store.find(idParameter(rq));
         if (!score) {
             rs.status = 404;

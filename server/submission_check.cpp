@@ -60,7 +60,7 @@ bool filteredText(const std::string& text, std::size_t maxLength)
 {
     if (text.empty() || text.size() > maxLength)
         return false;
-    return filterSubmissionText(text, maxLength) == text;
+    return results::filterSubmissionText(text, maxLength) == text;
 }
 
 class FieldReader {
@@ -128,16 +128,16 @@ private:
 
 std::variant<ScoreEntry, SubmissionRefusal> checkSubmission(const std::string& d, const std::string& s)
 {
-    if (d.empty() || d.size() > 2 * kMaxRecordBytes)
+    if (d.empty() || d.size() > 2 * results::kMaxRecordBytes)
         return SubmissionRefusal {"the record is missing or longer than a record can be"};
-    const auto record = decodeSubmission(d);
+    const auto record = results::decodeSubmission(d);
     if (!record)
         return SubmissionRefusal {"the record is not hexadecimal text"};
     const auto sum = wholeNumber(s, 0, UINT32_MAX);
-    if (!sum || static_cast<std::uint32_t>(*sum) != submissionCheckSum(*record))
+    if (!sum || static_cast<std::uint32_t>(*sum) != results::submissionCheckSum(*record))
         return SubmissionRefusal {"wrong check sum"};
-    const std::vector<std::string> fields = splitRecord(*record);
-    if (fields.size() != static_cast<std::size_t>(kScoreRecordFieldCount))
+    const std::vector<std::string> fields = results::splitRecord(*record);
+    if (fields.size() != static_cast<std::size_t>(results::kScoreRecordFieldCount))
         return SubmissionRefusal {"wrong field count: " + std::to_string(fields.size())};
 
     FieldReader read(fields);

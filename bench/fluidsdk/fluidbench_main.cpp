@@ -28,14 +28,14 @@ constexpr const char* kUsage = "usage: cascadium-fluidbench [--workload demo|poo
                                "[--steps N] [--warmup N]\n";
 
 struct BenchMode {
-    SteppingMode stepping;
+    physics::SteppingMode stepping;
     bool validation; // the portable build
 };
 
 struct Options {
     std::vector<std::string> workloads { "demo", "pool" };
-    std::vector<BenchMode> modes { { SteppingMode::Workers, false }, { SteppingMode::ThreadPerScene, false },
-                                 { SteppingMode::SingleThreaded, false }, { SteppingMode::Workers, true } };
+    std::vector<BenchMode> modes { { physics::SteppingMode::Workers, false }, { physics::SteppingMode::ThreadPerScene, false },
+                                 { physics::SteppingMode::SingleThreaded, false }, { physics::SteppingMode::Workers, true } };
     std::vector<unsigned> workers { 0 }; // 0: one per hardware thread
     unsigned steps = 0;                   // 0: the workload's own count
     std::optional<unsigned> warmup;       // none: the workload's own warm-up
@@ -86,12 +86,12 @@ bool parse(int argc, char** argv, Options& o)
             if (std::strcmp(value, "all") == 0)
                 continue;
             if (std::strcmp(value, "validation") == 0) {
-                o.modes = { { SteppingMode::Workers, true } };
+                o.modes = { { physics::SteppingMode::Workers, true } };
                 continue;
             }
             bool known = false;
-            for (SteppingMode m : { SteppingMode::Workers, SteppingMode::ThreadPerScene, SteppingMode::SingleThreaded })
-                if (std::strcmp(value, steppingModeName(m)) == 0)
+            for (physics::SteppingMode m : { physics::SteppingMode::Workers, physics::SteppingMode::ThreadPerScene, physics::SteppingMode::SingleThreaded })
+                if (std::strcmp(value, physics::steppingModeName(m)) == 0)
                     o.modes = { { m, false } }, known = true;
             if (!known)
                 return false;
@@ -129,7 +129,7 @@ RunResult run(const std::string& name, BenchMode mode, unsigned workers, const O
 {
     const bool demo = name == "demo";
     const unsigned steps = options.steps ? options.steps : demo ? 300 : 100;
-    const char* modeName = mode.validation ? "validation" : steppingModeName(mode.stepping);
+    const char* modeName = mode.validation ? "validation" : physics::steppingModeName(mode.stepping);
 
     const std::size_t heapBefore = heapInUse();
     NxPhysicsSDKDesc desc;
@@ -142,7 +142,7 @@ RunResult run(const std::string& name, BenchMode mode, unsigned workers, const O
     }
     RunResult result;
     {
-        auto workload = demo ? Workload::demo(*sdk, mode.stepping, 4) : Workload::pool(*sdk, mode.stepping, 4, 66, 7);
+        auto workload = demo ? physics::Workload::demo(*sdk, mode.stepping, 4) : physics::Workload::pool(*sdk, mode.stepping, 4, 66, 7);
         const bool warm = workload->valid() && (options.warmup ? workload->step(*options.warmup) : workload->warmUp());
         if (warm) {
             const auto started = std::chrono::steady_clock::now();

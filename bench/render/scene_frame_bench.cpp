@@ -66,67 +66,67 @@ double timeAlone(int repeats, const std::function<void()>& part)
 }
 
 // The plain frame's parts one by one, in the frame's order.
-std::vector<std::pair<std::string, double>> timeParts(Demo& d, int repeats)
+std::vector<std::pair<std::string, double>> timeParts(render::Demo& d, int repeats)
 {
-    StartupOptions& options = startupOptions();
+    core::StartupOptions& options = core::startupOptions();
     std::vector<std::pair<std::string, double>> parts;
     parts.emplace_back("simulation step", timeAlone(repeats, [&] {
-        beginPhysicsFrame(*d.physics, options);
-        endPhysicsFrame(*d.physics, options, true);
+        physics::beginPhysicsFrame(*d.physics, options);
+        physics::endPhysicsFrame(*d.physics, options, true);
     }));
-    PassRecord record = makePassRecord(d);
+    render::PassRecord record = render::makePassRecord(d);
     Murvane_nsp::mvLight* light = d.scene.lightList.front();
     record.light = light;
     record.lightPosition = light->getTripod()->getAbsolutePosition();
     record.lightDirection = light->getTripod()->getDirection();
-    parts.emplace_back("ambient pass", timeAlone(repeats, [&] { ambientPass(d.scene, record, 0.0f); }));
-    parts.emplace_back("shadow pass", timeAlone(repeats, [&] { shadowPass(d.scene, record, 0.0f); }));
-    parts.emplace_back("lit pass", timeAlone(repeats, [&] { litPass(d.scene, record, 0.0f); }));
+    parts.emplace_back("ambient pass", timeAlone(repeats, [&] { render::ambientPass(d.scene, record, 0.0f); }));
+    parts.emplace_back("shadow pass", timeAlone(repeats, [&] { render::shadowPass(d.scene, record, 0.0f); }));
+    parts.emplace_back("lit pass", timeAlone(repeats, [&] { render::litPass(d.scene, record, 0.0f); }));
     parts.emplace_back("progress bar and logos", timeAlone(repeats, [&] {
-        advanceAndDrawProgressBar(d.hud, 0.0f, runConfig().durationMs);
-        drawLogos(d.hud, 0.0f);
+        render::advanceAndDrawProgressBar(d.hud, 0.0f, core::runConfig().durationMs);
+        render::drawLogos(d.hud, 0.0f);
     }));
-    parts.emplace_back("overlay", timeAlone(repeats, [&] { drawOverlay(d); }));
+    parts.emplace_back("overlay", timeAlone(repeats, [&] { app::drawOverlay(d); }));
     parts.emplace_back("presentation", timeAlone(repeats, [] { Murvane_nsp::Murvane::getInstance()->displayCurrentRenderWindow(); }));
     return parts;
 }
 
 // Frame milliseconds of one configuration; -1 when the demo cannot start.
-double runConfiguration(const Configuration& configuration, int width, int height, double seconds, ParticleType look, bool timePartsAlone)
+double runConfiguration(const Configuration& configuration, int width, int height, double seconds, core::ParticleType look, bool timePartsAlone)
 {
-    StartupOptions& options = startupOptions();
-    setDefaultOptions(options, platform::logicalProcessorCount());
+    core::StartupOptions& options = core::startupOptions();
+    core::setDefaultOptions(options, platform::logicalProcessorCount());
     options.width = width;
     options.height = height;
-    options.run_mode = RunMode::Benchmark;
+    options.run_mode = core::RunMode::Benchmark;
     options.fullscreen = 0;
     options.particle_type = look;
     options.add_post_fx = configuration.postFx;
     options.increase_graphx_workload = configuration.moreGraphicsLoad;
-    deriveRunConfig(options, runConfig());
+    core::deriveRunConfig(options, core::runConfig());
 
     platform::WindowOptions windowOptions;
     windowOptions.title = "scene_frame_bench";
     windowOptions.width = width;
     windowOptions.height = height;
     platform::Window* window = platform::createWindow(windowOptions);
-    if (!window || !initDemo(window, width, height)) {
-        shutdownDemo();
+    if (!window || !render::initDemo(window, width, height)) {
+        render::shutdownDemo();
         if (window)
             platform::destroyWindow(window);
         return -1.0;
     }
-    Demo& d = demo();
+    render::Demo& d = render::demo();
     // Steady state: the emitters have run for a whole particle lifetime.
     const int steps = static_cast<int>(options.particles_lifetime / 0.02f) + 10;
     for (int step = 0; step < steps; ++step) {
-        beginPhysicsFrame(*d.physics, options);
-        endPhysicsFrame(*d.physics, options, true);
+        physics::beginPhysicsFrame(*d.physics, options);
+        physics::endPhysicsFrame(*d.physics, options, true);
     }
-    const unsigned particles = totalParticleCount(*d.physics);
+    const unsigned particles = physics::totalParticleCount(*d.physics);
     // Measured frames: after the warm-up, with the progress bar.
-    renderFrame(0.02f);
-    runStats().benchmarkStarted = true;
+    app::renderFrame(0.02f);
+    core::runStats().benchmarkStarted = true;
 
     const auto start = Clock::now();
     auto last = start;
@@ -134,7 +134,7 @@ double runConfiguration(const Configuration& configuration, int width, int heigh
     double elapsed = 0.0;
     while (elapsed < seconds * 1000.0 || frames < 3) {
         const auto now = Clock::now();
-        renderFrame(std::chrono::duration<float>(now - last).count());
+        app::renderFrame(std::chrono::duration<float>(now - last).count());
         last = now;
         ++frames;
         elapsed = millisecondsSince(start);
@@ -152,7 +152,7 @@ double runConfiguration(const Configuration& configuration, int width, int heigh
         std::printf(" sum %.1f; frame / sum = %.2f\n", sum, frameMs / sum);
     }
     std::fflush(stdout);
-    shutdownDemo();
+    render::shutdownDemo();
     platform::destroyWindow(window);
     return frameMs;
 }
@@ -166,13 +166,13 @@ int main(int argc, char** argv)
     const double seconds = argc > 3 ? std::atof(argv[3]) : 10.0;
     const char* lookName = argc > 4 ? argv[4] : "SMILEY";
     const std::string wanted = argc > 5 ? argv[5] : "plain,postfx,load,both";
-    const ParticleType look = std::strcmp(lookName, "SMILEY") == 0 ? ParticleType::Smiley
-                              : std::strcmp(lookName, "LAVA") == 0 ? ParticleType::Lava
-                                                                   : ParticleType::Point;
+    const core::ParticleType look = std::strcmp(lookName, "SMILEY") == 0 ? core::ParticleType::Smiley
+                              : std::strcmp(lookName, "LAVA") == 0 ? core::ParticleType::Lava
+                                                                   : core::ParticleType::Point;
 
-    StartupOptions& options = startupOptions();
-    setDefaultOptions(options, platform::logicalProcessorCount());
-    if (!startSystemInfo(options) || !Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr)) {
+    core::StartupOptions& options = core::startupOptions();
+    core::setDefaultOptions(options, platform::logicalProcessorCount());
+    if (!app::startSystemInfo(options) || !Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr)) {
         std::fprintf(stderr, "scene_frame_bench: no engine (is a display available?)\n");
         return 1;
     }
@@ -198,6 +198,6 @@ int main(int argc, char** argv)
     }
     std::printf("renderer: %s\n", Murvane_nsp::mvRenderer::getInstance() ? Murvane_nsp::mvRenderer::getInstance()->getRendererName() : "");
     Murvane_nsp::Murvane::getInstance()->shutdown(nullptr);
-    shutdownSystemInfo();
+    app::shutdownSystemInfo();
     return status;
 }

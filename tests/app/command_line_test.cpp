@@ -8,15 +8,15 @@
 namespace {
 
 struct CommandLineTest : ::testing::Test {
-    StartupOptions options;
-    void SetUp() override { setDefaultOptions(options, 2); }
+    core::StartupOptions options;
+    void SetUp() override { core::setDefaultOptions(options, 2); }
 };
 
 TEST_F(CommandLineTest, EmptyAndNullLinesChangeNothing)
 {
     options.width = 1234;
-    parseCommandLine(options, "");
-    parseCommandLine(options, nullptr);
+    app::parseCommandLine(options, "");
+    app::parseCommandLine(options, nullptr);
     EXPECT_EQ(options.width, 1234);
     EXPECT_EQ(options.display_gui, 1);
     EXPECT_EQ(options.display_information.load(), 1);
@@ -24,7 +24,7 @@ TEST_F(CommandLineTest, EmptyAndNullLinesChangeNothing)
 
 TEST_F(CommandLineTest, FlagSwitches)
 {
-    parseCommandLine(options, "/version /nogui /nomenubar /noscore /xtreme_burning /log_temperature /log_score "
+    app::parseCommandLine(options, "/version /nogui /nomenubar /noscore /xtreme_burning /log_temperature /log_score "
                               "/add_post_processing /no_sph /single_threaded_physx /use_physx_scene_mutex "
                               "/disable_scene_rendering /physx_gpu_several_emitters_per_fluid "
                               "/disable_gpu_temp_spike_filter");
@@ -46,13 +46,13 @@ TEST_F(CommandLineTest, FlagSwitches)
 
 TEST_F(CommandLineTest, ValueSwitches)
 {
-    parseCommandLine(options, "/width=1024 /height=-5 /msaa=4 /run_mode=7 /contest_mode=1 /max_time=2000 "
+    app::parseCommandLine(options, "/width=1024 /height=-5 /msaa=4 /run_mode=7 /contest_mode=1 /max_time=2000 "
                               "/max_frames=9 /render_slowdown_delay=15 /top_left_osi_y_offset=40 "
                               "/gpu_temp_spike_filter_threshold=7.5 /physx_gpu_heap_size=64");
     EXPECT_EQ(options.width, 1024);
     EXPECT_EQ(options.height, -5);
     EXPECT_EQ(options.msaa, 4);
-    EXPECT_EQ(options.run_mode, static_cast<RunMode>(7));
+    EXPECT_EQ(options.run_mode, static_cast<core::RunMode>(7));
     EXPECT_EQ(options.contest_mode, 1);
     EXPECT_EQ(options.max_time, 2000);
     EXPECT_EQ(options.max_frames, 9);
@@ -64,90 +64,90 @@ TEST_F(CommandLineTest, ValueSwitches)
 
 struct EdgeCase {
     const char* line;
-    int StartupOptions::*field;
+    int core::StartupOptions::*field;
     int expected;
 };
 
 TEST_F(CommandLineTest, EdgeCases)
 {
     const EdgeCase cases[] = {
-        { "/width=abc", &StartupOptions::width, 800 },
-        { "/width=", &StartupOptions::width, 800 },
-        { "/width=99999999999999", &StartupOptions::width, 800 },
-        { "/width= 640", &StartupOptions::width, 640 },
-        { "/num_fluid_emitters=0", &StartupOptions::num_fluid_emitters, 1 },
-        { "/num_fluid_emitters=-3", &StartupOptions::num_fluid_emitters, -3 },
-        { "/render_slowdown_delay", &StartupOptions::render_slowdown_delay, 0 },
-        { "/top_left_osi_y_offset 12", &StartupOptions::top_left_osi_y_offset, 0 },
-        { "x/width=300", &StartupOptions::width, 300 },
-        { "/width=300 /width=400", &StartupOptions::width, 300 },
+        { "/width=abc", &core::StartupOptions::width, 800 },
+        { "/width=", &core::StartupOptions::width, 800 },
+        { "/width=99999999999999", &core::StartupOptions::width, 800 },
+        { "/width= 640", &core::StartupOptions::width, 640 },
+        { "/num_fluid_emitters=0", &core::StartupOptions::num_fluid_emitters, 1 },
+        { "/num_fluid_emitters=-3", &core::StartupOptions::num_fluid_emitters, -3 },
+        { "/render_slowdown_delay", &core::StartupOptions::render_slowdown_delay, 0 },
+        { "/top_left_osi_y_offset 12", &core::StartupOptions::top_left_osi_y_offset, 0 },
+        { "x/width=300", &core::StartupOptions::width, 300 },
+        { "/width=300 /width=400", &core::StartupOptions::width, 300 },
         // Number switches with "=" in their text: a longer word before the
         // real switch does not hide it. Rows read by their bare name still stop
         // at the first occurrence.
-        { "/widthx /width=640", &StartupOptions::width, 640 },
-        { "/heights /height=480", &StartupOptions::height, 480 },
-        { "/msaa_x /msaa=4", &StartupOptions::msaa, 4 },
-        { "/max_timeout /max_time=5000", &StartupOptions::max_time, 5000 },
-        { "/num_fluid_emitters_x /num_fluid_emitters=8", &StartupOptions::num_fluid_emitters, 8 },
-        { "/render_slowdown_delayx /render_slowdown_delay=5", &StartupOptions::render_slowdown_delay, 0 },
+        { "/widthx /width=640", &core::StartupOptions::width, 640 },
+        { "/heights /height=480", &core::StartupOptions::height, 480 },
+        { "/msaa_x /msaa=4", &core::StartupOptions::msaa, 4 },
+        { "/max_timeout /max_time=5000", &core::StartupOptions::max_time, 5000 },
+        { "/num_fluid_emitters_x /num_fluid_emitters=8", &core::StartupOptions::num_fluid_emitters, 8 },
+        { "/render_slowdown_delayx /render_slowdown_delay=5", &core::StartupOptions::render_slowdown_delay, 0 },
     };
     for (const auto& c : cases) {
         SetUp();
-        parseCommandLine(options, c.line);
+        app::parseCommandLine(options, c.line);
         EXPECT_EQ(options.*c.field, c.expected) << c.line;
     }
 }
 
 TEST_F(CommandLineTest, NoFullscreenWinsInEitherOrder)
 {
-    parseCommandLine(options, "/fullscreen /nofullscreen");
+    app::parseCommandLine(options, "/fullscreen /nofullscreen");
     EXPECT_EQ(options.fullscreen, 0);
     SetUp();
-    parseCommandLine(options, "/nofullscreen /fullscreen");
+    app::parseCommandLine(options, "/nofullscreen /fullscreen");
     EXPECT_EQ(options.fullscreen, 0);
     SetUp();
-    parseCommandLine(options, "/fullscreen");
+    app::parseCommandLine(options, "/fullscreen");
     EXPECT_EQ(options.fullscreen, 1);
 }
 
 TEST_F(CommandLineTest, OverlaySwitch)
 {
-    parseCommandLine(options, "/osi");
+    app::parseCommandLine(options, "/osi");
     EXPECT_EQ(options.display_information.load(), 0);
-    parseCommandLine(options, "/osi=1");
+    app::parseCommandLine(options, "/osi=1");
     EXPECT_EQ(options.display_information.load(), 1);
-    parseCommandLine(options, "/osi=0");
+    app::parseCommandLine(options, "/osi=0");
     EXPECT_EQ(options.display_information.load(), 0);
 }
 
 TEST_F(CommandLineTest, SwitchInsideLongerWordMatches)
 {
-    parseCommandLine(options, "abc/noguixyz");
+    app::parseCommandLine(options, "abc/noguixyz");
     EXPECT_EQ(options.display_gui, 0);
 }
 
 TEST_F(CommandLineTest, ScoreServerSwitchTakesTheTextUpToTheNextSpace)
 {
     EXPECT_EQ(options.score_server, "http://127.0.0.1:8080");
-    parseCommandLine(options, "/nogui /score_server=https://scores.example.org:8443/lab /noscore");
+    app::parseCommandLine(options, "/nogui /score_server=https://scores.example.org:8443/lab /noscore");
     EXPECT_EQ(options.score_server, "https://scores.example.org:8443/lab");
     EXPECT_EQ(options.display_score, 0);
-    parseCommandLine(options, "/score_server= /nogui");
+    app::parseCommandLine(options, "/score_server= /nogui");
     EXPECT_EQ(options.score_server, "https://scores.example.org:8443/lab") << "an empty address is no address";
-    parseCommandLine(options, "/score_server");
+    app::parseCommandLine(options, "/score_server");
     EXPECT_EQ(options.score_server, "https://scores.example.org:8443/lab");
-    parseCommandLine(options, ("/score_server=http://" + std::string(400, 'h')).c_str());
-    EXPECT_EQ(options.score_server.size(), kServerAddressCapacity);
+    app::parseCommandLine(options, ("/score_server=http://" + std::string(400, 'h')).c_str());
+    EXPECT_EQ(options.score_server.size(), core::kServerAddressCapacity);
 }
 
 TEST_F(CommandLineTest, TextSwitchTakesTheTextUpToTheNextSpace)
 {
-    parseCommandLine(options, "/nogui /results_json=out/run 1.json --json");
+    app::parseCommandLine(options, "/nogui /results_json=out/run 1.json --json");
     EXPECT_EQ(options.results_json, "out/run");
     EXPECT_EQ(options.results_json_to_stdout, 1);
     EXPECT_EQ(options.display_gui, 0);
-    StartupOptions untouched;
-    parseCommandLine(untouched, "/headless");
+    core::StartupOptions untouched;
+    app::parseCommandLine(untouched, "/headless");
     EXPECT_EQ(untouched.results_json, "");
     EXPECT_EQ(untouched.results_json_to_stdout, 0);
     EXPECT_EQ(untouched.headless, 1);
@@ -155,11 +155,11 @@ TEST_F(CommandLineTest, TextSwitchTakesTheTextUpToTheNextSpace)
 
 TEST_F(CommandLineTest, FloatSwitches)
 {
-    parseCommandLine(options, "/physx_fluid_emitter_size=1");
+    app::parseCommandLine(options, "/physx_fluid_emitter_size=1");
     EXPECT_FLOAT_EQ(options.physx_fluid_emitter_size, 1.0f);
-    parseCommandLine(options, "/physx_fluid_emitter_size=0.5");
+    app::parseCommandLine(options, "/physx_fluid_emitter_size=0.5");
     EXPECT_FLOAT_EQ(options.physx_fluid_emitter_size, 0.0f) << "read as an integer: 0";
-    parseCommandLine(options, "/gpu_temp_spike_filter_threshold=nan /gpu_temp_spike_filter_threshold=1");
+    app::parseCommandLine(options, "/gpu_temp_spike_filter_threshold=nan /gpu_temp_spike_filter_threshold=1");
     EXPECT_FLOAT_EQ(options.gpu_temp_spike_filter_threshold, 20.0f) << "first occurrence only, and NaN does not parse";
 }
 
@@ -169,27 +169,27 @@ TEST_F(CommandLineTest, FloatSwitches)
 // lists changes its setting when given as the help writes it.
 TEST(CommandLineHelp, EverySwitchItListsTakesEffect)
 {
-    const std::string help = commandLineHelp();
+    const std::string help = app::commandLineHelp();
     int listed = 0;
-    for (const Setting& setting : settingsTable()) {
-        for (const Switch& s : setting.switches) {
+    for (const core::Setting& setting : core::settingsTable()) {
+        for (const core::Switch& s : setting.switches) {
             if (!s.text)
                 continue;
             ++listed;
             EXPECT_NE(help.find(std::string("  ") + s.name), std::string::npos) << s.name;
-            StartupOptions options;
-            setDefaultOptions(options, 2);
-            const double before = loadNumber(options, setting.field);
-            const std::string given = s.effect == SwitchEffect::Set ? s.text : std::string(s.name) + "=37";
-            parseCommandLine(options, given.c_str());
-            if (s.effect == SwitchEffect::Text)
-                EXPECT_EQ(*textField(options, setting.field), "37") << given;
-            else if (s.effect == SwitchEffect::Set)
-                EXPECT_EQ(loadNumber(options, setting.field), s.value) << given;
-            else if (s.effect == SwitchEffect::NonZeroFlag)
-                EXPECT_EQ(loadNumber(options, setting.field), 1) << given;
+            core::StartupOptions options;
+            core::setDefaultOptions(options, 2);
+            const double before = core::loadNumber(options, setting.field);
+            const std::string given = s.effect == core::SwitchEffect::Set ? s.text : std::string(s.name) + "=37";
+            app::parseCommandLine(options, given.c_str());
+            if (s.effect == core::SwitchEffect::Text)
+                EXPECT_EQ(*core::textField(options, setting.field), "37") << given;
+            else if (s.effect == core::SwitchEffect::Set)
+                EXPECT_EQ(core::loadNumber(options, setting.field), s.value) << given;
+            else if (s.effect == core::SwitchEffect::NonZeroFlag)
+                EXPECT_EQ(core::loadNumber(options, setting.field), 1) << given;
             else
-                EXPECT_EQ(loadNumber(options, setting.field), 37) << given << " (was " << before << ")";
+                EXPECT_EQ(core::loadNumber(options, setting.field), 37) << given << " (was " << before << ")";
         }
     }
     EXPECT_EQ(listed, 35);

@@ -62,24 +62,24 @@ struct DemoWindow : ::testing::Test {
 
     void SetUp() override
     {
-        StartupOptions& options = startupOptions();
-        setDefaultOptions(options, 2);
+        core::StartupOptions& options = core::startupOptions();
+        core::setDefaultOptions(options, 2);
         options.display_gui = 0;
         options.width = 320;
         options.height = 240;
-        demoDialogs() = {};
-        demoWindowState().quitRequested = false;
+        app::demoDialogs() = {};
+        app::demoWindowState().quitRequested = false;
     }
-    void TearDown() override { stopDemo(); }
+    void TearDown() override { app::stopDemo(); }
 
-    void configure(RunMode runMode, int width = 320, int height = 240, bool fullscreen = false)
+    void configure(core::RunMode runMode, int width = 320, int height = 240, bool fullscreen = false)
     {
-        StartupOptions& options = startupOptions();
+        core::StartupOptions& options = core::startupOptions();
         options.run_mode = runMode;
         options.width = width;
         options.height = height;
         options.fullscreen = fullscreen;
-        deriveRunConfig(options, runConfig());
+        core::deriveRunConfig(options, core::runConfig());
     }
 
     // Runs the message loop on this (the main) thread while driver acts from
@@ -87,7 +87,7 @@ struct DemoWindow : ::testing::Test {
     static void runLoopWhile(const std::function<void()>& driver)
     {
         std::thread thread([&] {
-            EXPECT_TRUE(waitFor([] { return runStats().renderLoopActive.load(); })) << "the run loop never started";
+            EXPECT_TRUE(waitFor([] { return core::runStats().renderLoopActive.load(); })) << "the run loop never started";
             if (!HasFailure())
                 driver();
             if (HasFailure())
@@ -99,137 +99,137 @@ struct DemoWindow : ::testing::Test {
 
     static void post(platform::Message message, std::uintptr_t wParam = 0)
     {
-        platform::postMessage(demoWindowState().window, message, wParam);
+        platform::postMessage(app::demoWindowState().window, message, wParam);
     }
 };
 
 TEST_F(DemoWindow, StabilityTestKeysFlipTheRunFlagsAndEscapeEndsTheProgram)
 {
-    configure(RunMode::StabilityTest);
-    ASSERT_TRUE(startDemo());
+    configure(core::RunMode::StabilityTest);
+    ASSERT_TRUE(app::startDemo());
     runLoopWhile([] {
         sendKeys("F1 space p t c g i F3");
-        ASSERT_TRUE(waitFor([] { return startupOptions().particle_type == ParticleType::Lava; }));
+        ASSERT_TRUE(waitFor([] { return core::startupOptions().particle_type == core::ParticleType::Lava; }));
         sendKeys("Escape");
     });
-    const StartupOptions& options = startupOptions();
-    EXPECT_TRUE(demo().helpShown);
-    EXPECT_FALSE(demo().particlesVisible);
-    EXPECT_TRUE(physicsStatus().physxPaused);
-    EXPECT_FALSE(demo().temperatureGraphShown);
+    const core::StartupOptions& options = core::startupOptions();
+    EXPECT_TRUE(render::demo().helpShown);
+    EXPECT_FALSE(render::demo().particlesVisible);
+    EXPECT_TRUE(physics::physicsStatus().physxPaused);
+    EXPECT_FALSE(render::demo().temperatureGraphShown);
     EXPECT_EQ(options.sceneRendering, 0);
     EXPECT_EQ(options.gpuMonitoringShown, 0);
     EXPECT_EQ(options.display_information, 0);
-    EXPECT_EQ(options.particle_type, ParticleType::Lava);
-    EXPECT_EQ(demoWindowState().window.load(), nullptr) << "Escape closed the window";
-    EXPECT_FALSE(runStats().renderLoopActive);
+    EXPECT_EQ(options.particle_type, core::ParticleType::Lava);
+    EXPECT_EQ(app::demoWindowState().window.load(), nullptr) << "Escape closed the window";
+    EXPECT_FALSE(core::runStats().renderLoopActive);
 }
 
 // The key table straight through the window procedure, with no run going:
 // each key's flag, and in a benchmark only I.
 TEST_F(DemoWindow, KeyTableThroughTheWindowProcedure)
 {
-    const auto press = [](std::uintptr_t key) { return demoWindowProc(nullptr, platform::Message::KeyDown, key, 1); };
-    configure(RunMode::StabilityTest);
-    runStats().firstSampleTaken = true;
+    const auto press = [](std::uintptr_t key) { return app::demoWindowProc(nullptr, platform::Message::KeyDown, key, 1); };
+    configure(core::RunMode::StabilityTest);
+    core::runStats().firstSampleTaken = true;
     EXPECT_EQ(press('R'), 0);
-    EXPECT_FALSE(runStats().firstSampleTaken);
+    EXPECT_FALSE(core::runStats().firstSampleTaken);
     EXPECT_EQ(press(0x78), 0); // F9
-    EXPECT_TRUE(demo().screenshotRequested.exchange(false));
+    EXPECT_TRUE(render::demo().screenshotRequested.exchange(false));
     EXPECT_EQ(press(0x72), 0); // F3
-    EXPECT_EQ(startupOptions().particle_type, ParticleType::Lava);
+    EXPECT_EQ(core::startupOptions().particle_type, core::ParticleType::Lava);
     EXPECT_EQ(press(0x73), 0); // F4
-    EXPECT_EQ(startupOptions().particle_type, ParticleType::Point);
+    EXPECT_EQ(core::startupOptions().particle_type, core::ParticleType::Point);
     EXPECT_EQ(press(0x71), 0); // F2
-    EXPECT_EQ(startupOptions().particle_type, ParticleType::Smiley);
+    EXPECT_EQ(core::startupOptions().particle_type, core::ParticleType::Smiley);
     EXPECT_EQ(press('K'), 0);
-    EXPECT_TRUE(demo().statsDumpRequested.exchange(false));
+    EXPECT_TRUE(render::demo().statsDumpRequested.exchange(false));
     EXPECT_EQ(press('Q'), 1) << "an unlisted key";
     const auto pendingMouseInput = [] {
-        std::lock_guard lock(demo().navigation.inputMutex);
-        return demo().navigation.pendingInput.size();
+        std::lock_guard lock(render::demo().navigation.inputMutex);
+        return render::demo().navigation.pendingInput.size();
     };
     const std::size_t before = pendingMouseInput();
-    EXPECT_EQ(demoWindowProc(nullptr, platform::Message::LeftButtonDown, 0, platform::packWords(10, 20)), 1);
+    EXPECT_EQ(app::demoWindowProc(nullptr, platform::Message::LeftButtonDown, 0, platform::packWords(10, 20)), 1);
     EXPECT_EQ(pendingMouseInput(), before + 1) << "mouse input goes to the camera navigation";
 
-    configure(RunMode::Benchmark);
-    runStats().firstSampleTaken = true;
+    configure(core::RunMode::Benchmark);
+    core::runStats().firstSampleTaken = true;
     EXPECT_EQ(press('R'), 1);
-    EXPECT_TRUE(runStats().firstSampleTaken) << "ignored in a benchmark";
+    EXPECT_TRUE(core::runStats().firstSampleTaken) << "ignored in a benchmark";
     EXPECT_EQ(press(0x78), 1);
-    EXPECT_FALSE(demo().screenshotRequested);
+    EXPECT_FALSE(render::demo().screenshotRequested);
     EXPECT_EQ(press('K'), 1);
-    EXPECT_FALSE(demo().statsDumpRequested);
+    EXPECT_FALSE(render::demo().statsDumpRequested);
     const std::size_t queued = pendingMouseInput();
-    EXPECT_EQ(demoWindowProc(nullptr, platform::Message::LeftButtonDown, 0, 0), 1);
+    EXPECT_EQ(app::demoWindowProc(nullptr, platform::Message::LeftButtonDown, 0, 0), 1);
     EXPECT_EQ(pendingMouseInput(), queued) << "a benchmark ignores the mouse";
-    const int shown = startupOptions().display_information;
+    const int shown = core::startupOptions().display_information;
     EXPECT_EQ(press('I'), 0);
-    EXPECT_NE(startupOptions().display_information, shown);
+    EXPECT_NE(core::startupOptions().display_information, shown);
 
-    EXPECT_EQ(demoWindowProc(nullptr, platform::Message::Char, 'a', 0), 1);
-    EXPECT_EQ(demoWindowProc(nullptr, platform::Message::RightButtonDown, 0, 0), 1);
-    EXPECT_EQ(demoWindowProc(nullptr, platform::Message::MouseWheel, 0, 0), 1);
+    EXPECT_EQ(app::demoWindowProc(nullptr, platform::Message::Char, 'a', 0), 1);
+    EXPECT_EQ(app::demoWindowProc(nullptr, platform::Message::RightButtonDown, 0, 0), 1);
+    EXPECT_EQ(app::demoWindowProc(nullptr, platform::Message::MouseWheel, 0, 0), 1);
 }
 
 TEST_F(DemoWindow, BenchmarkTakesOnlyEscapeAndI)
 {
-    configure(RunMode::Benchmark);
-    ASSERT_TRUE(startDemo());
+    configure(core::RunMode::Benchmark);
+    ASSERT_TRUE(app::startDemo());
     runLoopWhile([] {
         sendKeys("F1 space p t c g F2 i");
-        ASSERT_TRUE(waitFor([] { return startupOptions().display_information == 0; }));
+        ASSERT_TRUE(waitFor([] { return core::startupOptions().display_information == 0; }));
         sendKeys("Escape");
     });
-    const StartupOptions& options = startupOptions();
-    EXPECT_FALSE(demo().helpShown);
-    EXPECT_TRUE(demo().particlesVisible);
-    EXPECT_FALSE(physicsStatus().physxPaused);
-    EXPECT_TRUE(demo().temperatureGraphShown);
+    const core::StartupOptions& options = core::startupOptions();
+    EXPECT_FALSE(render::demo().helpShown);
+    EXPECT_TRUE(render::demo().particlesVisible);
+    EXPECT_FALSE(physics::physicsStatus().physxPaused);
+    EXPECT_TRUE(render::demo().temperatureGraphShown);
     EXPECT_EQ(options.sceneRendering, 1);
     EXPECT_EQ(options.gpuMonitoringShown, 1);
-    EXPECT_EQ(options.particle_type, ParticleType::Smiley);
+    EXPECT_EQ(options.particle_type, core::ParticleType::Smiley);
     EXPECT_EQ(options.display_information, 0);
-    EXPECT_EQ(demoWindowState().window.load(), nullptr);
+    EXPECT_EQ(app::demoWindowState().window.load(), nullptr);
 }
 
 TEST_F(DemoWindow, MinimisingEndsABenchmarkButNotAStabilityTest)
 {
-    configure(RunMode::Benchmark);
-    ASSERT_TRUE(startDemo());
+    configure(core::RunMode::Benchmark);
+    ASSERT_TRUE(app::startDemo());
     runLoopWhile([] { post(platform::Message::Size, platform::kSizeMinimized); });
-    EXPECT_EQ(demoWindowState().window.load(), nullptr);
+    EXPECT_EQ(app::demoWindowState().window.load(), nullptr);
 
-    demoWindowState().quitRequested = false;
-    configure(RunMode::StabilityTest);
-    ASSERT_TRUE(startDemo());
+    app::demoWindowState().quitRequested = false;
+    configure(core::RunMode::StabilityTest);
+    ASSERT_TRUE(app::startDemo());
     runLoopWhile([] {
         post(platform::Message::Size, platform::kSizeMinimized);
-        post(platform::Message::Command, kCommandAbout); // no About dialog in this build: nothing happens
+        post(platform::Message::Command, app::kCommandAbout); // no About dialog in this build: nothing happens
         std::this_thread::sleep_for(200ms);
-        EXPECT_NE(demoWindowState().window.load(), nullptr);
-        EXPECT_TRUE(runStats().renderLoopActive);
-        post(platform::Message::Command, kCommandExit);
+        EXPECT_NE(app::demoWindowState().window.load(), nullptr);
+        EXPECT_TRUE(core::runStats().renderLoopActive);
+        post(platform::Message::Command, app::kCommandExit);
     });
-    EXPECT_EQ(demoWindowState().window.load(), nullptr);
-    stopDemo(); // a second stop does nothing
-    EXPECT_EQ(demoWindowState().window.load(), nullptr);
+    EXPECT_EQ(app::demoWindowState().window.load(), nullptr);
+    app::stopDemo(); // a second stop does nothing
+    EXPECT_EQ(app::demoWindowState().window.load(), nullptr);
 }
 
 TEST_F(DemoWindow, WithTheStartupDialogOpenACloseHandsBackToItRunAfterRun)
 {
     std::vector<bool> startButton;
     int resultSteps = 0;
-    demoDialogs().setStartButtonEnabled = [&](bool enabled) { startButton.push_back(enabled); };
-    demoDialogs().resultsStep = [&] { ++resultSteps; };
-    configure(RunMode::StabilityTest);
+    app::demoDialogs().setStartButtonEnabled = [&](bool enabled) { startButton.push_back(enabled); };
+    app::demoDialogs().resultsStep = [&] { ++resultSteps; };
+    configure(core::RunMode::StabilityTest);
     for (int run = 0; run < 2; ++run) {
-        demoWindowState().quitRequested = false; // as the dialog does before each run
-        ASSERT_TRUE(startDemo());
+        app::demoWindowState().quitRequested = false; // as the dialog does before each run
+        ASSERT_TRUE(app::startDemo());
         runLoopWhile([] {
             post(platform::Message::Close);
-            ASSERT_TRUE(waitFor([] { return demoWindowState().window.load() == nullptr; }));
+            ASSERT_TRUE(waitFor([] { return app::demoWindowState().window.load() == nullptr; }));
             platform::postQuitMessage(0); // the dialog's quit; closing the demo posted none
         });
     }
@@ -239,15 +239,15 @@ TEST_F(DemoWindow, WithTheStartupDialogOpenACloseHandsBackToItRunAfterRun)
 
 TEST_F(DemoWindow, SizeLimitsAndTheMeasuredClientArea)
 {
-    configure(RunMode::StabilityTest, 0, 0);
-    ASSERT_TRUE(startDemo());
-    EXPECT_EQ(runConfig().width, 640);
-    EXPECT_EQ(runConfig().height, 480);
-    EXPECT_EQ(demoWindowState().clientWidth, 640);
-    EXPECT_EQ(demoWindowState().clientHeight, 480);
+    configure(core::RunMode::StabilityTest, 0, 0);
+    ASSERT_TRUE(app::startDemo());
+    EXPECT_EQ(core::runConfig().width, 640);
+    EXPECT_EQ(core::runConfig().height, 480);
+    EXPECT_EQ(app::demoWindowState().clientWidth, 640);
+    EXPECT_EQ(app::demoWindowState().clientHeight, 480);
     runLoopWhile([] {
-        EXPECT_EQ(demo().width, 640);
-        EXPECT_EQ(demo().height, 480);
+        EXPECT_EQ(render::demo().width, 640);
+        EXPECT_EQ(render::demo().height, 480);
         post(platform::Message::Close);
     });
 }
@@ -257,41 +257,41 @@ TEST_F(DemoWindow, RequestLargerThanTheDesktopFailsWithTheWindowedMessageAlsoInF
     platform::DisplayMode desktop;
     ASSERT_TRUE(platform::currentDisplayMode(desktop));
     for (const bool fullscreen : { false, true }) {
-        configure(RunMode::StabilityTest, desktop.width + 1, 100, fullscreen);
+        configure(core::RunMode::StabilityTest, desktop.width + 1, 100, fullscreen);
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(startDemo());
+        EXPECT_FALSE(app::startDemo());
         const std::string error = testing::internal::GetCapturedStderr();
         const std::string expected = "Could not start in windowed mode:\n\rthe size of your desktop (" + std::to_string(desktop.width) + "x" +
                                      std::to_string(desktop.height) + ") is smaller than the required window size (" +
                                      std::to_string(desktop.width + 1) + "x100).\n\rPlease select another resolution.";
         EXPECT_NE(error.find(expected), std::string::npos) << error;
-        EXPECT_EQ(demoWindowState().window.load(), nullptr);
+        EXPECT_EQ(app::demoWindowState().window.load(), nullptr);
     }
 }
 
 TEST_F(DemoWindow, FullScreenInAModeTheDisplayLacksFails)
 {
-    configure(RunMode::StabilityTest, 1000, 700, true);
+    configure(core::RunMode::StabilityTest, 1000, 700, true);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(startDemo());
+    EXPECT_FALSE(app::startDemo());
     const std::string error = testing::internal::GetCapturedStderr();
     EXPECT_NE(error.find("Could not switch to fullscreen mode.\n\rPlease try another resolution."), std::string::npos) << error;
-    EXPECT_FALSE(demoWindowState().displayModeChanged);
-    EXPECT_EQ(demoWindowState().window.load(), nullptr);
+    EXPECT_FALSE(app::demoWindowState().displayModeChanged);
+    EXPECT_EQ(app::demoWindowState().window.load(), nullptr);
 }
 
 TEST_F(DemoWindow, FullScreenAtTheDisplaysOwnModeRunsAndRestoresOnStop)
 {
     platform::DisplayMode desktop;
     ASSERT_TRUE(platform::currentDisplayMode(desktop));
-    configure(RunMode::StabilityTest, desktop.width, desktop.height, true);
-    ASSERT_TRUE(startDemo());
-    EXPECT_TRUE(demoWindowState().displayModeChanged);
-    EXPECT_EQ(demoWindowState().clientWidth, desktop.width);
-    EXPECT_EQ(demoWindowState().clientHeight, desktop.height);
+    configure(core::RunMode::StabilityTest, desktop.width, desktop.height, true);
+    ASSERT_TRUE(app::startDemo());
+    EXPECT_TRUE(app::demoWindowState().displayModeChanged);
+    EXPECT_EQ(app::demoWindowState().clientWidth, desktop.width);
+    EXPECT_EQ(app::demoWindowState().clientHeight, desktop.height);
     runLoopWhile([] { post(platform::Message::Close); });
-    EXPECT_FALSE(demoWindowState().displayModeChanged);
-    EXPECT_EQ(demoWindowState().window.load(), nullptr);
+    EXPECT_FALSE(app::demoWindowState().displayModeChanged);
+    EXPECT_EQ(app::demoWindowState().window.load(), nullptr);
 }
 
 } // namespace

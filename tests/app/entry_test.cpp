@@ -79,8 +79,8 @@ TEST_F(EntryTest, DashDashVersionAndHelpPrintAndExit)
 TEST(CommandLineText, ArgumentsJoinedByBlanks)
 {
     const char* argv[] = { "cascadium", "/nogui", "/width=640", "x y" };
-    EXPECT_EQ(joinCommandLine(4, argv), "/nogui /width=640 x y");
-    EXPECT_EQ(joinCommandLine(1, argv), "");
+    EXPECT_EQ(app::joinCommandLine(4, argv), "/nogui /width=640 x y");
+    EXPECT_EQ(app::joinCommandLine(1, argv), "");
 }
 
 } // namespace

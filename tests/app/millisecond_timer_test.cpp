@@ -8,7 +8,7 @@ TEST(MillisecondTimer, FollowsTheCounterWhileTheClocksAgree)
 {
     FakeClocks clocks;
     clocks.ticks = 4000000000u; // close to the tick count's wrap
-    MillisecondTimer timer(clocks);
+    app::MillisecondTimer timer(clocks);
     EXPECT_EQ(timer.elapsedMs(), 0u);
     clocks.advanceMs(1500);
     EXPECT_EQ(timer.elapsedMs(), 1500u);
@@ -20,7 +20,7 @@ TEST(MillisecondTimer, FollowsTheCounterWhileTheClocksAgree)
 TEST(MillisecondTimer, ForwardLeapOfTheCounterIsTakenOut)
 {
     FakeClocks clocks;
-    MillisecondTimer timer(clocks);
+    app::MillisecondTimer timer(clocks);
     clocks.advanceMs(1000);
     EXPECT_EQ(timer.elapsedMs(), 1000u);
     clocks.counterTicks += 5000 * 1000; // the counter leaps 5 s ahead
@@ -33,7 +33,7 @@ TEST(MillisecondTimer, ForwardLeapOfTheCounterIsTakenOut)
 TEST(MillisecondTimer, ACorrectionNeverTakesAReadingBelowThePreviousOne)
 {
     FakeClocks clocks;
-    MillisecondTimer timer(clocks);
+    app::MillisecondTimer timer(clocks);
     clocks.advanceMs(1000);
     EXPECT_EQ(timer.elapsedMs(), 1000u);
     clocks.counterTicks += 80 * 1000; // 80 ms ahead: within the jitter allowance
@@ -47,7 +47,7 @@ TEST(MillisecondTimer, ACorrectionNeverTakesAReadingBelowThePreviousOne)
 TEST(MillisecondTimer, CounterFallingBehindTheTickCountIsCaughtUp)
 {
     FakeClocks clocks;
-    MillisecondTimer timer(clocks);
+    app::MillisecondTimer timer(clocks);
     clocks.advanceMs(1000);
     EXPECT_EQ(timer.elapsedMs(), 1000u);
     clocks.ticks += 2000; // the counter stood still for 2 s
@@ -57,7 +57,7 @@ TEST(MillisecondTimer, CounterFallingBehindTheTickCountIsCaughtUp)
 TEST(MillisecondTimer, FrequencyIsReadAtResetAndEvery200Calls)
 {
     FakeClocks clocks;
-    MillisecondTimer timer(clocks);
+    app::MillisecondTimer timer(clocks);
     EXPECT_EQ(clocks.frequencyReads, 1);
     for (int i = 0; i < 199; ++i)
         timer.elapsedMs();

@@ -19,7 +19,7 @@ namespace {
 
 struct OptionsFileTest : ::testing::Test {
     fs::path dir;
-    StartupOptions options;
+    core::StartupOptions options;
 
     void SetUp() override
     {
@@ -27,7 +27,7 @@ struct OptionsFileTest : ::testing::Test {
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        setDefaultOptions(options, 2);
+        core::setDefaultOptions(options, 2);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -49,7 +49,7 @@ struct OptionsFileTest : ::testing::Test {
     void readElement(const std::string& attributes)
     {
         writeText("<?xml version=\"1.0\"?>\n<cascadium><startup_options " + attributes + " /></cascadium>");
-        ASSERT_TRUE(readOptionsFile(options, file().c_str()));
+        ASSERT_TRUE(app::readOptionsFile(options, file().c_str()));
     }
 };
 
@@ -109,26 +109,26 @@ const char* const kDefaultFile =
 
 TEST_F(OptionsFileTest, DefaultsAreWrittenByteForByte)
 {
-    ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
+    ASSERT_TRUE(app::writeOptionsFile(options, file().c_str()));
     EXPECT_EQ(readText(), kDefaultFile);
 }
 
 TEST_F(OptionsFileTest, WrittenValuesFollowTheirFormats)
 {
-    options.run_mode = RunMode::Benchmark;
-    options.particle_type = ParticleType::Lava;
+    options.run_mode = core::RunMode::Benchmark;
+    options.particle_type = core::ParticleType::Lava;
     options.log_score = 7;
     options.xtreme_burning = 3;
     options.submit_score_user_email = "me@example.org";
-    const std::string text = formatOptionsFile(options);
+    const std::string text = app::formatOptionsFile(options);
     EXPECT_NE(text.find("\t\trun_mode=\"BENCHMARK\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\t\tparticle_type=\"LAVA\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\t\tlog_score=\"1\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\t\txtreme_burning=\"3\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\t\tdisplay_latest_news=\"0\"\r\n\t\tsubmit_score_user_email=\"me@example.org\"\r\n\t/>"),
               std::string::npos);
-    options.particle_type = static_cast<ParticleType>(9);
-    EXPECT_NE(formatOptionsFile(options).find("particle_type=\"POINT\""), std::string::npos);
+    options.particle_type = static_cast<core::ParticleType>(9);
+    EXPECT_NE(app::formatOptionsFile(options).find("particle_type=\"POINT\""), std::string::npos);
 }
 
 TEST_F(OptionsFileTest, RoundTripKeepsSettingsUpToWrittenPrecision)
@@ -136,22 +136,22 @@ TEST_F(OptionsFileTest, RoundTripKeepsSettingsUpToWrittenPrecision)
     options.width = 1920;
     options.height = 1080;
     options.fullscreen = 1;
-    options.run_mode = RunMode::Benchmark;
+    options.run_mode = core::RunMode::Benchmark;
     options.max_frames = -1;
     options.particles_lifetime = 7.5f;
     options.physx_fluid_velocity = 12.345f;
     options.light_pos_z = -2.25f;
-    options.particle_type = ParticleType::Point;
+    options.particle_type = core::ParticleType::Point;
     options.display_information = 0;
     options.submit_score_user_email = "a@b.c";
-    ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
+    ASSERT_TRUE(app::writeOptionsFile(options, file().c_str()));
 
-    StartupOptions back;
-    setDefaultOptions(back, 2);
-    ASSERT_TRUE(readOptionsFile(back, file().c_str()));
+    core::StartupOptions back;
+    core::setDefaultOptions(back, 2);
+    ASSERT_TRUE(app::readOptionsFile(back, file().c_str()));
     options.particles_lifetime = 7.0f; // the fraction is lost on reading
     options.physx_fluid_velocity = 12.35f; // rounded to the two decimals written
-    EXPECT_EQ(formatOptionsFile(back), formatOptionsFile(options));
+    EXPECT_EQ(app::formatOptionsFile(back), app::formatOptionsFile(options));
     EXPECT_EQ(back.max_frames, -1);
     EXPECT_FLOAT_EQ(back.particles_lifetime, 7.0f);
     EXPECT_EQ(back.display_information.load(), 0);
@@ -169,8 +169,8 @@ TEST_F(OptionsFileTest, Conversions)
     EXPECT_EQ(options.use_gpuz, 0);
     EXPECT_EQ(options.max_frames, -1);
     EXPECT_FLOAT_EQ(options.particles_lifetime, 7.0f);
-    EXPECT_EQ(options.run_mode, RunMode::StabilityTest) << "case-sensitive: anything but BENCHMARK is a stability test";
-    EXPECT_EQ(options.particle_type.load(), ParticleType::Lava);
+    EXPECT_EQ(options.run_mode, core::RunMode::StabilityTest) << "case-sensitive: anything but BENCHMARK is a stability test";
+    EXPECT_EQ(options.particle_type.load(), core::ParticleType::Lava);
     EXPECT_FLOAT_EQ(options.physx_fluid_velocity, 42.5f);
     EXPECT_EQ(options.num_fluid_emitters, 0) << "only the command line raises 0 to 1";
     EXPECT_EQ(options.height, 600) << "absent keys keep their value";
@@ -180,7 +180,7 @@ TEST_F(OptionsFileTest, LaterElementOverridesEarlierOne)
 {
     writeText("<cascadium><startup_options width=\"100\" height=\"200\"/>"
               "<other><startup_options width=\"300\"/></other></cascadium>");
-    ASSERT_TRUE(readOptionsFile(options, file().c_str()));
+    ASSERT_TRUE(app::readOptionsFile(options, file().c_str()));
     EXPECT_EQ(options.width, 300);
     EXPECT_EQ(options.height, 200);
 }
@@ -200,11 +200,11 @@ TEST_F(OptionsFileTest, EmailWithMarkupCharactersSurvivesTheRoundTrip)
 {
     options.submit_score_user_email = "a\"b<c>&d@example.org";
     options.width = 1024;
-    ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
+    ASSERT_TRUE(app::writeOptionsFile(options, file().c_str()));
     EXPECT_NE(readText().find("submit_score_user_email=\"a&quot;b&lt;c&gt;&amp;d@example.org\""), std::string::npos) << readText();
-    StartupOptions back;
-    setDefaultOptions(back, 2);
-    ASSERT_TRUE(readOptionsFile(back, file().c_str()));
+    core::StartupOptions back;
+    core::setDefaultOptions(back, 2);
+    ASSERT_TRUE(app::readOptionsFile(back, file().c_str()));
     EXPECT_EQ(back.submit_score_user_email, options.submit_score_user_email);
     EXPECT_EQ(back.width, 1024) << "the element was read";
 }
@@ -221,9 +221,9 @@ TEST_F(OptionsFileTest, WellFormedDocumentsAreRead)
         "<cascadium><startup_options width=\"640\" submit_score_user_email=\"caf\xe9@example.org\"/></cascadium>",
     };
     for (const auto& text : cases) {
-        setDefaultOptions(options, 2);
+        core::setDefaultOptions(options, 2);
         writeText(text);
-        EXPECT_TRUE(readOptionsFile(options, file().c_str()));
+        EXPECT_TRUE(app::readOptionsFile(options, file().c_str()));
         EXPECT_EQ(options.width, 640) << "file: " << text.substr(0, 120);
     }
 }
@@ -232,21 +232,21 @@ TEST_F(OptionsFileTest, WellFormedDocumentsAreRead)
 // after every other key, so a file of defaults keeps its bytes.
 TEST_F(OptionsFileTest, ScoreServerIsWrittenOnlyWhenChanged)
 {
-    EXPECT_EQ(formatOptionsFile(options).find("score_server"), std::string::npos);
+    EXPECT_EQ(app::formatOptionsFile(options).find("score_server"), std::string::npos);
     options.submit_score_user_email = "me@example.org";
     options.score_server = "https://scores.example.org/lab?a=1&b=\"2\"";
-    ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
+    ASSERT_TRUE(app::writeOptionsFile(options, file().c_str()));
     EXPECT_NE(readText().find("\t\tsubmit_score_user_email=\"me@example.org\"\r\n"
                               "\t\tscore_server=\"https://scores.example.org/lab?a=1&amp;b=&quot;2&quot;\"\r\n\t/>"),
               std::string::npos)
         << readText();
-    StartupOptions back;
-    setDefaultOptions(back, 2);
-    ASSERT_TRUE(readOptionsFile(back, file().c_str()));
+    core::StartupOptions back;
+    core::setDefaultOptions(back, 2);
+    ASSERT_TRUE(app::readOptionsFile(back, file().c_str()));
     EXPECT_EQ(back.score_server, options.score_server);
 
     readElement("score_server=\"http://" + std::string(300, 'x') + "\"");
-    EXPECT_EQ(options.score_server.size(), kServerAddressCapacity);
+    EXPECT_EQ(options.score_server.size(), core::kServerAddressCapacity);
 }
 
 // Texts with one character after their last escaped one, and documents found
@@ -255,32 +255,32 @@ TEST_F(OptionsFileTest, EscapedTextsAndFuzzFindingsReadAsWritten)
 {
     for (const char* email : { "a\"b", "x@y.z&q", "a>e", "a<e", "a\"b\"c" }) {
         options.submit_score_user_email = email;
-        ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
-        StartupOptions back;
-        ASSERT_TRUE(readOptionsFile(back, file().c_str()));
+        ASSERT_TRUE(app::writeOptionsFile(options, file().c_str()));
+        core::StartupOptions back;
+        ASSERT_TRUE(app::readOptionsFile(back, file().c_str()));
         EXPECT_EQ(back.submit_score_user_email, email);
     }
     readElement("submit_score_user_email=\"a&gt;e\"");
     EXPECT_EQ(options.submit_score_user_email, "a>e");
 
-    setDefaultOptions(options, 2);
-    const std::string reference = formatOptionsFile(options);
+    core::setDefaultOptions(options, 2);
+    const std::string reference = app::formatOptionsFile(options);
     for (const char* text : { "<cascadium><startup_options width=\"100\" height</other></cascadium>", "<cascadium><!--<--></cascadium>" }) {
         writeText(text);
-        EXPECT_TRUE(readOptionsFile(options, file().c_str()));
-        EXPECT_EQ(formatOptionsFile(options), reference) << text;
+        EXPECT_TRUE(app::readOptionsFile(options, file().c_str()));
+        EXPECT_EQ(app::formatOptionsFile(options), reference) << text;
     }
 }
 
 TEST_F(OptionsFileTest, LongEmailIsCut)
 {
     readElement("submit_score_user_email=\"" + std::string(300, 'x') + "\"");
-    EXPECT_EQ(options.submit_score_user_email.size(), kEmailCapacity);
+    EXPECT_EQ(options.submit_score_user_email.size(), core::kEmailCapacity);
 }
 
 TEST_F(OptionsFileTest, BadFilesChangeNothing)
 {
-    const std::string reference = formatOptionsFile(options);
+    const std::string reference = app::formatOptionsFile(options);
     const std::string binary("\x00\xff\xfe<\x01startup_options width=\"\x02", 30);
     const std::string cases[] = {
         "",
@@ -297,13 +297,13 @@ TEST_F(OptionsFileTest, BadFilesChangeNothing)
     };
     for (const auto& text : cases) {
         writeText(text);
-        EXPECT_TRUE(readOptionsFile(options, file().c_str()));
-        EXPECT_EQ(formatOptionsFile(options), reference) << "file: " << text;
+        EXPECT_TRUE(app::readOptionsFile(options, file().c_str()));
+        EXPECT_EQ(app::formatOptionsFile(options), reference) << "file: " << text;
     }
-    EXPECT_TRUE(readOptionsFile(options, file("missing.xml").c_str()));
-    EXPECT_TRUE(readOptionsFile(options, dir.string().c_str())) << "a directory reads as nothing";
-    EXPECT_EQ(formatOptionsFile(options), reference);
-    EXPECT_FALSE(readOptionsFile(options, nullptr));
+    EXPECT_TRUE(app::readOptionsFile(options, file("missing.xml").c_str()));
+    EXPECT_TRUE(app::readOptionsFile(options, dir.string().c_str())) << "a directory reads as nothing";
+    EXPECT_EQ(app::formatOptionsFile(options), reference);
+    EXPECT_FALSE(app::readOptionsFile(options, nullptr));
 }
 
 TEST_F(OptionsFileTest, OversizedFileIsNotRead)
@@ -312,7 +312,7 @@ TEST_F(OptionsFileTest, OversizedFileIsNotRead)
     huge += std::string(2 << 20, ' ');
     huge += "</cascadium>";
     writeText(huge);
-    EXPECT_TRUE(readOptionsFile(options, file().c_str()));
+    EXPECT_TRUE(app::readOptionsFile(options, file().c_str()));
     EXPECT_EQ(options.width, 800);
 }
 
@@ -327,7 +327,7 @@ TEST_F(OptionsFileTest, FailedWriteKeepsTheOldFile)
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit { 100, 100 };
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(writeOptionsFile(options, file().c_str()) ? 1 : 0);
+        _exit(app::writeOptionsFile(options, file().c_str()) ? 1 : 0);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -335,14 +335,14 @@ TEST_F(OptionsFileTest, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a write that cannot finish reports failure";
     EXPECT_EQ(readText(), "old contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
-    EXPECT_FALSE(writeOptionsFile(options, nullptr));
-    EXPECT_FALSE(writeOptionsFile(options, file("no/such/dir/startup_options.xml").c_str()));
+    EXPECT_FALSE(app::writeOptionsFile(options, nullptr));
+    EXPECT_FALSE(app::writeOptionsFile(options, file("no/such/dir/startup_options.xml").c_str()));
 }
 
 TEST_F(OptionsFileTest, WriteReplacesTheOldFileAndLeavesNoTemporary)
 {
     writeText("old contents that are longer than nothing");
-    ASSERT_TRUE(writeOptionsFile(options, file().c_str()));
+    ASSERT_TRUE(app::writeOptionsFile(options, file().c_str()));
     EXPECT_EQ(readText(), kDefaultFile);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-struct ScriptedRun final : RunHost {
+struct ScriptedRun final : app::RunHost {
     FakeClocks& clocks;
-    RunStats& stats;
+    core::RunStats& stats;
     unsigned frames = 0;        // frames drawn, counted or not
     unsigned warmupFrames = 0;  // frames before the warm-up ends
     unsigned stepsThisSecond = 0, steps = 0;
@@ -23,7 +23,7 @@ struct ScriptedRun final : RunHost {
     int displayWidth = 1920, displayHeight = 1080;
     std::function<void(ScriptedRun&)> onFrame;
 
-    ScriptedRun(FakeClocks& c, RunStats& s) : clocks(c), stats(s) {}
+    ScriptedRun(FakeClocks& c, core::RunStats& s) : clocks(c), stats(s) {}
 
     void renderFrame(float) override
     {
@@ -59,20 +59,20 @@ struct ScriptedRun final : RunHost {
 
 struct RunLoopTest : ::testing::Test {
     FakeClocks clocks;
-    RunStats stats;
-    MillisecondTimer timer { clocks };
+    core::RunStats stats;
+    app::MillisecondTimer timer { clocks };
     ScriptedRun run { clocks, stats };
-    RunLoopSettings settings;
+    app::RunLoopSettings settings;
 
     RunLoopTest()
     {
-        settings.runMode = RunMode::Benchmark;
+        settings.runMode = core::RunMode::Benchmark;
         settings.durationMs = 60000;
     }
 
     void runToEnd()
     {
-        RunLoop loop(run, stats, timer, settings);
+        app::RunLoop loop(run, stats, timer, settings);
         loop.start();
         loop.run();
     }
@@ -133,7 +133,7 @@ TEST_F(RunLoopTest, KeyRRestartsTheRunTimeAtTheNextSample)
 
 TEST_F(RunLoopTest, StabilityTestCountsFromTheFirstPassAndNeverEndsByItself)
 {
-    settings.runMode = RunMode::StabilityTest;
+    settings.runMode = core::RunMode::StabilityTest;
     run.warmupFrames = 1000000;
     run.onFrame = [](ScriptedRun& r) {
         if (r.frames == 5000)

@@ -22,7 +22,7 @@ TEST(Scores, SinglePrecisionProductsTruncatedTowardZero)
         { 16777217, 0, true, 1677721.625f, 0.0f, 16777216 }, // the frame count as a float
     };
     for (const auto& row : table) {
-        const Scores scores = computeScores(row.frames, row.steps, row.preset);
+        const app::Scores scores = app::computeScores(row.frames, row.steps, row.preset);
         EXPECT_FLOAT_EQ(scores.graphics, row.graphics) << row.frames;
         EXPECT_FLOAT_EQ(scores.physx, row.physx) << row.steps;
         EXPECT_EQ(scores.global, row.global) << row.frames << " " << row.steps;
@@ -31,13 +31,13 @@ TEST(Scores, SinglePrecisionProductsTruncatedTowardZero)
 
 TEST(Scores, PrintedAsThreeLines)
 {
-    RunStats stats;
+    core::RunStats stats;
     stats.physxScore = 123.9f;
     stats.graphicsScore = 305.0f;
     stats.globalScore = 429;
     char buffer[256] = {};
     std::FILE* out = fmemopen(buffer, sizeof buffer, "w");
-    printScores(out, stats);
+    app::printScores(out, stats);
     std::fclose(out);
     EXPECT_EQ(std::string(buffer), "Cascadium PhysX score: 123\nCascadium GraphX score: 305\nCascadium global score: 429\n");
 }

@@ -29,7 +29,7 @@ constexpr const char* kDialogTitle = "Pelkora Cascadium 1.4.0 - PhysX benchmark"
 // A control's rectangle in the dialog's client pixels, as the dialog lays it out.
 platform::PixelRect controlPixels(int id)
 {
-    const platform::DialogTemplate& form = startupDialogTemplate();
+    const platform::DialogTemplate& form = dialogs::startupDialogTemplate();
     platform::Font font;
     font.face = form.fontFace;
     font.pixelHeight = platform::fontPixelHeight(form.fontPoints);
@@ -90,16 +90,16 @@ void click(const std::string& window, const platform::PixelRect& r)
 // What the dialog writes back after the same clicks, from the same settings.
 std::string expectedOptionsFile()
 {
-    StartupOptions& options = startupOptions();
-    setDefaultOptions(options, platform::logicalProcessorCount());
-    readOptionsFile(options, CASCADIUM_BIN_DIR "/startup_options.xml");
+    core::StartupOptions& options = core::startupOptions();
+    core::setDefaultOptions(options, platform::logicalProcessorCount());
+    app::readOptionsFile(options, CASCADIUM_BIN_DIR "/startup_options.xml");
     platform::showDialogsHeadless(nullptr);
-    StartupDialogFacts facts;
-    platform::Dialog* dialog = platform::createDialog(startupDialogTemplate(), startupDialogProc, nullptr, reinterpret_cast<std::intptr_t>(&facts));
-    platform::pressControl(*dialog, startup_ids::kStartTest);
-    platform::pressControl(*dialog, startup_ids::kQuit);
+    dialogs::StartupDialogFacts facts;
+    platform::Dialog* dialog = platform::createDialog(dialogs::startupDialogTemplate(), dialogs::startupDialogProc, nullptr, reinterpret_cast<std::intptr_t>(&facts));
+    platform::pressControl(*dialog, dialogs::startup_ids::kStartTest);
+    platform::pressControl(*dialog, dialogs::startup_ids::kQuit);
     platform::destroyDialog(dialog);
-    return formatOptionsFile(options);
+    return app::formatOptionsFile(options);
 }
 
 struct StartupDialogRun : ::testing::Test {
@@ -122,7 +122,7 @@ TEST_F(StartupDialogRun, StartRunEndQuitAndTheOptionsFile)
     // Out of the way of the demo window, which opens in the middle.
     ASSERT_EQ(std::system(("xdotool windowmove --sync " + dialog + " 0 0").c_str()), 0);
 
-    const platform::PixelRect start = controlPixels(startup_ids::kStartTest);
+    const platform::PixelRect start = controlPixels(dialogs::startup_ids::kStartTest);
     ASSERT_TRUE(waitFor([&] { return darkPixels(dialog, start) > 0; })) << "the start button is drawn enabled: " << run.standardError();
     click(dialog, start);
 
@@ -135,7 +135,7 @@ TEST_F(StartupDialogRun, StartRunEndQuitAndTheOptionsFile)
         << "the demo window did not close";
     EXPECT_TRUE(waitFor([&] { return darkPixels(dialog, start) > 0; })) << "the start button is not enabled again";
 
-    click(dialog, controlPixels(startup_ids::kQuit));
+    click(dialog, controlPixels(dialogs::startup_ids::kQuit));
     ASSERT_EQ(run.exitStatus(), 0) << run.standardError();
 
     const std::string written = readFile(dir / "startup_options.xml");

@@ -56,8 +56,8 @@ protected:
         fontsBefore = liveFontCount();
         dialog = createDialog(twoLinks(), linkDialogProc, nullptr);
         gClicks = 0;
-        EXPECT_TRUE(makeDialogItemHyperlink(*dialog, 1090));
-        EXPECT_TRUE(makeDialogItemHyperlink(*dialog, 1093));
+        EXPECT_TRUE(dialogs::makeDialogItemHyperlink(*dialog, 1090));
+        EXPECT_TRUE(dialogs::makeDialogItemHyperlink(*dialog, 1093));
         a = dialog->control(1090);
         b = dialog->control(1093);
     }
@@ -86,11 +86,11 @@ protected:
 
 TEST_F(Hyperlink, DialogSubclassedOnceBothLinksGreen)
 {
-    EXPECT_EQ(dialog->windowProcedure(), hyperlinkParentProc);
-    EXPECT_EQ(dialog->properties().at(kPropertyOriginalProc), reinterpret_cast<std::intptr_t>(&defaultDialogWindowProc))
+    EXPECT_EQ(dialog->windowProcedure(), dialogs::hyperlinkParentProc);
+    EXPECT_EQ(dialog->properties().at(dialogs::kPropertyOriginalProc), reinterpret_cast<std::intptr_t>(&defaultDialogWindowProc))
         << "the second link did not subclass the dialog again";
-    EXPECT_EQ(colourOf(*a), kHyperlinkColour);
-    EXPECT_EQ(colourOf(*b), kHyperlinkColour);
+    EXPECT_EQ(colourOf(*a), dialogs::kHyperlinkColour);
+    EXPECT_EQ(colourOf(*b), dialogs::kHyperlinkColour);
     EXPECT_EQ(colourOf(*dialog->control(1000)), 0x000000u);
     EXPECT_TRUE(a->style & kStyleNotify);
     EXPECT_EQ(liveFontCount(), fontsBefore + 2);

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace startup_ids;
+using namespace dialogs::startup_ids;
 using platform::Dialog;
 
 namespace {
@@ -18,29 +18,29 @@ protected:
     void SetUp() override
     {
         platform::showDialogsHeadless(nullptr);
-        setDefaultOptions(startupOptions(), 4);
-        startupOptions().display_latest_news = 0;
-        runConfig() = RunConfig {};
+        core::setDefaultOptions(core::startupOptions(), 4);
+        core::startupOptions().display_latest_news = 0;
+        core::runConfig() = core::RunConfig {};
         facts.primaryGpuName = "Test GPU";
         facts.vendorId = 0x10DE;
         facts.deviceId = 0x0A2B;
         facts.msaaModes = { 2, 4, 8, 16, 32 };
-        startupDialogHooks() = StartupDialogHooks {};
-        startupDialogHooks().startDemo = [this] {
+        dialogs::startupDialogHooks() = dialogs::StartupDialogHooks {};
+        dialogs::startupDialogHooks().startDemo = [this] {
             ++starts;
             return true;
         };
-        startupDialogHooks().closeDemo = [this] { ++closes; };
-        startupDialogHooks().clearQuitRequest = [this] { ++quitClears; };
+        dialogs::startupDialogHooks().closeDemo = [this] { ++closes; };
+        dialogs::startupDialogHooks().clearQuitRequest = [this] { ++quitClears; };
     }
     void TearDown() override
     {
         platform::destroyDialog(dialog);
-        startupDialogHooks() = StartupDialogHooks {};
+        dialogs::startupDialogHooks() = dialogs::StartupDialogHooks {};
     }
     Dialog& open()
     {
-        dialog = platform::createDialog(startupDialogTemplate(), startupDialogProc, nullptr, reinterpret_cast<std::intptr_t>(&facts));
+        dialog = platform::createDialog(dialogs::startupDialogTemplate(), dialogs::startupDialogProc, nullptr, reinterpret_cast<std::intptr_t>(&facts));
         return *dialog;
     }
     std::vector<std::string> emitterEntries()
@@ -50,14 +50,14 @@ protected:
             entries.push_back(dialog->listEntry(kEmitters, i));
         return entries;
     }
-    StartupDialogFacts facts;
+    dialogs::StartupDialogFacts facts;
     Dialog* dialog = nullptr;
     int starts = 0, closes = 0, quitClears = 0;
 };
 
 TEST_F(StartupDialog, ResolutionListHasItsFortySixEntries)
 {
-    const auto& entries = resolutionEntries();
+    const auto& entries = dialogs::resolutionEntries();
     ASSERT_EQ(entries.size(), 46u);
     EXPECT_EQ(entries[0], "Custom");
     EXPECT_EQ(entries[1], "");
@@ -76,9 +76,9 @@ TEST_F(StartupDialog, ResolutionListHasItsFortySixEntries)
 
 TEST_F(StartupDialog, ShowsTheMachineAndTheSettings)
 {
-    startupOptions().width = 1920;
-    startupOptions().height = 1080;
-    startupOptions().msaa = 4;
+    core::startupOptions().width = 1920;
+    core::startupOptions().height = 1080;
+    core::startupOptions().msaa = 4;
     Dialog& d = open();
     EXPECT_EQ(d.caption(), "Pelkora Cascadium 1.4.0 - PhysX benchmark");
     EXPECT_EQ(d.text(kPrimaryRenderer), "Primary renderer: Test GPU (10DE-0A2B)");
@@ -92,9 +92,9 @@ TEST_F(StartupDialog, ShowsTheMachineAndTheSettings)
     EXPECT_EQ(d.listEntry(kMsaa, 0), "NONE");
     EXPECT_EQ(d.listEntry(kMsaa, 4), "16X MSAA");
     EXPECT_EQ(d.listEntry(kMsaa, d.listSelection(kMsaa)), "4X MSAA");
-    EXPECT_EQ(d.text(kParticleCount), "Change particle count: " + std::to_string(startupOptions().num_total_particles));
-    EXPECT_EQ(startupOptions().use_particle_count, 1);
-    EXPECT_EQ(startupDialog(), &d);
+    EXPECT_EQ(d.text(kParticleCount), "Change particle count: " + std::to_string(core::startupOptions().num_total_particles));
+    EXPECT_EQ(core::startupOptions().use_particle_count, 1);
+    EXPECT_EQ(dialogs::startupDialog(), &d);
 }
 
 TEST_F(StartupDialog, PhysXVersionAndHardwareLine)
@@ -109,9 +109,9 @@ TEST_F(StartupDialog, PhysXVersionAndHardwareLine)
 
 TEST_F(StartupDialog, OneLogicalProcessor)
 {
-    setDefaultOptions(startupOptions(), 1);
-    startupOptions().multithreaded_physx = 1;
-    startupOptions().threads_sync = 0;
+    core::setDefaultOptions(core::startupOptions(), 1);
+    core::startupOptions().multithreaded_physx = 1;
+    core::startupOptions().threads_sync = 0;
     Dialog& d = open();
     EXPECT_FALSE(d.isChecked(kMultithread));
     EXPECT_FALSE(d.isEnabled(kMultithread));
@@ -138,10 +138,10 @@ TEST_F(StartupDialog, EmitterListFollowsTheProcessorsAndTheUnlock)
         { 2, false, 1, 1, "1" },
     };
     for (const auto& c : cases) {
-        setDefaultOptions(startupOptions(), c.processors);
-        startupOptions().display_latest_news = 0;
-        startupOptions().unlock_cpu_cores_number = c.unlocked;
-        startupOptions().num_fluid_emitters = c.emitters;
+        core::setDefaultOptions(core::startupOptions(), c.processors);
+        core::startupOptions().display_latest_news = 0;
+        core::startupOptions().unlock_cpu_cores_number = c.unlocked;
+        core::startupOptions().num_fluid_emitters = c.emitters;
         Dialog& d = open();
         EXPECT_EQ(d.listCount(kEmitters), c.entries) << c.processors << " " << c.emitters;
         EXPECT_EQ(d.listEntry(kEmitters, d.listSelection(kEmitters)), c.selected) << c.processors << " " << c.emitters;
@@ -154,17 +154,17 @@ TEST_F(StartupDialog, UnlockRefillsTheEmitterList)
 {
     Dialog& d = open();
     pressControl(d, kUnlock);
-    EXPECT_EQ(startupOptions().unlock_cpu_cores_number, 1);
+    EXPECT_EQ(core::startupOptions().unlock_cpu_cores_number, 1);
     EXPECT_EQ(d.listCount(kEmitters), 31);
     EXPECT_EQ(d.listEntry(kEmitters, d.listSelection(kEmitters)), "3");
     pressControl(d, kUnlock);
-    EXPECT_EQ(startupOptions().unlock_cpu_cores_number, 0);
+    EXPECT_EQ(core::startupOptions().unlock_cpu_cores_number, 0);
     EXPECT_EQ(d.listCount(kEmitters), 3);
 }
 
 TEST_F(StartupDialog, MultithreadGovernsAsyncAndBuiltInMulticore)
 {
-    startupOptions().multithreaded_physx = 1;
+    core::startupOptions().multithreaded_physx = 1;
     Dialog& d = open();
     EXPECT_TRUE(d.isEnabled(kAsyncMode));
     EXPECT_FALSE(d.isEnabled(kBuiltInMulticore));
@@ -174,7 +174,7 @@ TEST_F(StartupDialog, MultithreadGovernsAsyncAndBuiltInMulticore)
     EXPECT_FALSE(d.isChecked(kAsyncMode));
     EXPECT_FALSE(d.isEnabled(kAsyncMode));
     EXPECT_TRUE(d.isEnabled(kBuiltInMulticore));
-    EXPECT_EQ(startupOptions().threads_sync, 1);
+    EXPECT_EQ(core::startupOptions().threads_sync, 1);
     pressControl(d, kMultithread); // on
     EXPECT_TRUE(d.isEnabled(kAsyncMode));
     EXPECT_FALSE(d.isEnabled(kBuiltInMulticore));
@@ -182,17 +182,17 @@ TEST_F(StartupDialog, MultithreadGovernsAsyncAndBuiltInMulticore)
 
 TEST_F(StartupDialog, SizeOutsideTheListSelectsCustom)
 {
-    startupOptions().width = 1000;
-    startupOptions().height = 700;
+    core::startupOptions().width = 1000;
+    core::startupOptions().height = 700;
     Dialog& d = open();
     EXPECT_EQ(d.listSelection(kResolution), 0);
     EXPECT_TRUE(d.isEnabled(kCustomWidth));
     EXPECT_TRUE(d.isEnabled(kCustomHeight));
     EXPECT_EQ(d.text(kCustomWidth), "1000");
     EXPECT_EQ(d.text(kCustomHeight), "700");
-    applyStartupDialogSettings(d);
-    EXPECT_EQ(runConfig().width, 1000);
-    EXPECT_EQ(runConfig().height, 700);
+    dialogs::applyStartupDialogSettings(d);
+    EXPECT_EQ(core::runConfig().width, 1000);
+    EXPECT_EQ(core::runConfig().height, 700);
 }
 
 TEST_F(StartupDialog, SizesReadBack)
@@ -218,11 +218,11 @@ TEST_F(StartupDialog, SizesReadBack)
         EXPECT_EQ(d.isEnabled(kCustomWidth), c.entry == 0);
         typeText(d, kCustomWidth, c.width);
         typeText(d, kCustomHeight, c.height);
-        applyStartupDialogSettings(d);
-        EXPECT_EQ(runConfig().width, c.expectedWidth) << c.entry;
-        EXPECT_EQ(runConfig().height, c.expectedHeight) << c.entry;
-        EXPECT_EQ(startupOptions().width, c.expectedWidth);
-        EXPECT_EQ(startupOptions().height, c.expectedHeight);
+        dialogs::applyStartupDialogSettings(d);
+        EXPECT_EQ(core::runConfig().width, c.expectedWidth) << c.entry;
+        EXPECT_EQ(core::runConfig().height, c.expectedHeight) << c.entry;
+        EXPECT_EQ(core::startupOptions().width, c.expectedWidth);
+        EXPECT_EQ(core::startupOptions().height, c.expectedHeight);
     }
 }
 
@@ -234,15 +234,15 @@ TEST_F(StartupDialog, SettingsReadBack)
     pressControl(d, kLogTemperature);
     chooseListEntry(d, kMsaa, 3);
     chooseListEntry(d, kEmitters, 1);
-    applyStartupDialogSettings(d);
-    const StartupOptions& o = startupOptions();
+    dialogs::applyStartupDialogSettings(d);
+    const core::StartupOptions& o = core::startupOptions();
     EXPECT_EQ(o.fullscreen, 1);
-    EXPECT_EQ(runConfig().fullscreen, 1);
-    EXPECT_EQ(runConfig().reportFullscreen, 1);
+    EXPECT_EQ(core::runConfig().fullscreen, 1);
+    EXPECT_EQ(core::runConfig().reportFullscreen, 1);
     EXPECT_EQ(o.add_post_fx, 1);
     EXPECT_EQ(o.log_temperature, 1);
     EXPECT_EQ(o.msaa, 8);
-    EXPECT_EQ(runConfig().msaaSamples, 8);
+    EXPECT_EQ(core::runConfig().msaaSamples, 8);
     EXPECT_EQ(o.num_fluid_emitters, 2);
     EXPECT_EQ(o.threadPerScene, 1);
     EXPECT_EQ(o.presetRun, 0);
@@ -253,18 +253,18 @@ TEST_F(StartupDialog, SettingsReadBack)
 
 TEST_F(StartupDialog, NoPhysicsGpuMeansCpuPhysicsOnEveryStart)
 {
-    startupOptions().physx_cpu = 0;
-    startupOptions().n2o_physx_gpu_mem = 1;
+    core::startupOptions().physx_cpu = 0;
+    core::startupOptions().n2o_physx_gpu_mem = 1;
     Dialog& d = open();
     EXPECT_FALSE(d.isChecked(kPhysXGpu));
     EXPECT_FALSE(d.isEnabled(kPhysXGpu));
     EXPECT_FALSE(d.isChecked(kN2O));
     EXPECT_FALSE(d.isEnabled(kN2O));
     for (const int start : { kStartTest, kStartUserSettings, kPreset1080, kPreset720 }) {
-        startupOptions().physx_cpu = 0;
+        core::startupOptions().physx_cpu = 0;
         pressControl(d, start);
-        EXPECT_EQ(startupOptions().physx_cpu, 1) << start;
-        EXPECT_EQ(startupOptions().n2o_physx_gpu_mem, 0) << start;
+        EXPECT_EQ(core::startupOptions().physx_cpu, 1) << start;
+        EXPECT_EQ(core::startupOptions().n2o_physx_gpu_mem, 0) << start;
     }
     EXPECT_EQ(starts, 4);
 }
@@ -280,8 +280,8 @@ TEST_F(StartupDialog, PresetsWhateverTheControlsSay)
         ASSERT_FALSE(d.isChecked(kFullscreen));
         pressControl(d, kPostFx);
         pressControl(d, c.button);
-        const StartupOptions& o = startupOptions();
-        const RunConfig& r = runConfig();
+        const core::StartupOptions& o = core::startupOptions();
+        const core::RunConfig& r = core::runConfig();
         EXPECT_EQ(r.width, c.width);
         EXPECT_EQ(r.height, c.height);
         EXPECT_EQ(o.width, c.width);
@@ -297,15 +297,15 @@ TEST_F(StartupDialog, PresetsWhateverTheControlsSay)
         EXPECT_EQ(o.multithreaded_physx, 1);
         EXPECT_EQ(o.multicore_cpu_physx, 1);
         EXPECT_EQ(o.threads_sync, 1);
-        EXPECT_EQ(r.runMode, RunMode::Benchmark);
-        EXPECT_EQ(o.run_mode, RunMode::Benchmark);
+        EXPECT_EQ(r.runMode, core::RunMode::Benchmark);
+        EXPECT_EQ(o.run_mode, core::RunMode::Benchmark);
         EXPECT_EQ(o.presetRun, 1);
-        EXPECT_EQ(o.particle_type, ParticleType::Smiley);
+        EXPECT_EQ(o.particle_type, core::ParticleType::Smiley);
         EXPECT_EQ(r.durationMs, 60000u);
         platform::destroyDialog(dialog);
         dialog = nullptr;
-        setDefaultOptions(startupOptions(), 4);
-        startupOptions().display_latest_news = 0;
+        core::setDefaultOptions(core::startupOptions(), 4);
+        core::startupOptions().display_latest_news = 0;
     }
     EXPECT_EQ(starts, 2);
 }
@@ -314,11 +314,11 @@ TEST_F(StartupDialog, StartsSetTheRunMode)
 {
     Dialog& d = open();
     pressControl(d, kStartTest);
-    EXPECT_EQ(runConfig().runMode, RunMode::StabilityTest);
-    EXPECT_EQ(startupOptions().run_mode, RunMode::StabilityTest);
+    EXPECT_EQ(core::runConfig().runMode, core::RunMode::StabilityTest);
+    EXPECT_EQ(core::startupOptions().run_mode, core::RunMode::StabilityTest);
     pressControl(d, kStartUserSettings);
-    EXPECT_EQ(runConfig().runMode, RunMode::Benchmark);
-    EXPECT_EQ(startupOptions().particle_type, ParticleType::Smiley);
+    EXPECT_EQ(core::runConfig().runMode, core::RunMode::Benchmark);
+    EXPECT_EQ(core::startupOptions().particle_type, core::ParticleType::Smiley);
     EXPECT_EQ(starts, 2);
     // Enter is the stability test's start; a disabled start button ignores it.
     d.setFocus(kFullscreen);
@@ -338,24 +338,24 @@ TEST_F(StartupDialog, QuitAndCloseApplyTheSettingsAndEndTheRun)
             d.send(platform::DialogMessage::Close);
         else
             pressControl(d, kQuit);
-        EXPECT_EQ(startupOptions().add_post_fx, 1);
+        EXPECT_EQ(core::startupOptions().add_post_fx, 1);
         platform::destroyDialog(dialog);
         dialog = nullptr;
-        startupOptions().add_post_fx = 0;
+        core::startupOptions().add_post_fx = 0;
     }
     EXPECT_EQ(closes, 2);
-    EXPECT_EQ(startupDialog(), nullptr);
+    EXPECT_EQ(dialogs::startupDialog(), nullptr);
 }
 
 TEST_F(StartupDialog, ParticleCountDialogOwnedByTheStartupDialog)
 {
     Dialog& d = open();
     platform::showDialogsHeadless([](Dialog& count) {
-        platform::typeText(count, kParticleCountEdit, "50000");
+        platform::typeText(count, dialogs::kParticleCountEdit, "50000");
         platform::pressControl(count, platform::kIdOk);
     });
     pressControl(d, kParticleCount);
-    EXPECT_EQ(startupOptions().num_total_particles, 50000);
+    EXPECT_EQ(core::startupOptions().num_total_particles, 50000);
     EXPECT_EQ(d.text(kParticleCount), "Change particle count: 50000");
     platform::showDialogsHeadless(nullptr);
 }

@@ -13,7 +13,7 @@ using namespace fluidtest;
 namespace {
 
 // Neighbours of each listed particle closer than h, over a grid of cells of edge h.
-std::vector<int> neighbourCounts(const FluidBuffers& b, const std::vector<NxU32>& which, float h) {
+std::vector<int> neighbourCounts(const physics::FluidBuffers& b, const std::vector<NxU32>& which, float h) {
     const auto cellOf = [h](float v) { return static_cast<long long>(std::floor(v / h)); };
     const auto key = [](long long x, long long y, long long z) { return (x * 73856093) ^ (y * 19349663) ^ (z * 83492791); };
     std::unordered_multimap<long long, NxU32> grid;
@@ -40,10 +40,10 @@ std::vector<int> neighbourCounts(const FluidBuffers& b, const std::vector<NxU32>
 
 TEST(FluidDemoSteadyState, AfterSixteenSecondsTheDemoFluidIsALiquid) {
     SdkPtr sdk = makeSdk();
-    auto workload = Workload::demo(*sdk, SteppingMode::SingleThreaded, 1);
+    auto workload = physics::Workload::demo(*sdk, physics::SteppingMode::SingleThreaded, 1);
     ASSERT_TRUE(workload->valid());
     ASSERT_TRUE(workload->step(800));
-    const FluidBuffers& b = workload->buffers(0);
+    const physics::FluidBuffers& b = workload->buffers(0);
     ASSERT_GT(b.count, 20000u);
     // The demo's particles live 15 s; older than 3 s means at most 12 s left.
     std::vector<NxU32> settled;

@@ -9,9 +9,9 @@ using namespace fluidtest;
 
 namespace {
 
-std::uint64_t demoHash(SteppingMode mode, NxU32 workers) {
+std::uint64_t demoHash(physics::SteppingMode mode, NxU32 workers) {
     SdkPtr sdk = makeSdk(nullptr, workers);
-    auto workload = Workload::demo(*sdk, mode, 2);
+    auto workload = physics::Workload::demo(*sdk, mode, 2);
     EXPECT_TRUE(workload->valid());
     EXPECT_TRUE(workload->step(90));
     EXPECT_EQ(workload->particles(), 2u * 90 * 40);
@@ -21,11 +21,11 @@ std::uint64_t demoHash(SteppingMode mode, NxU32 workers) {
 
 TEST(FluidDeterminism, IdenticalParticlesWithOneTwoAndFourWorkersAndEveryMode) {
     const tbb::global_control allowFour(tbb::global_control::max_allowed_parallelism, 4);
-    const std::uint64_t reference = demoHash(SteppingMode::Workers, 1);
-    EXPECT_EQ(demoHash(SteppingMode::Workers, 2), reference);
-    EXPECT_EQ(demoHash(SteppingMode::Workers, 4), reference);
-    EXPECT_EQ(demoHash(SteppingMode::ThreadPerScene, 0), reference);
-    EXPECT_EQ(demoHash(SteppingMode::SingleThreaded, 0), reference);
+    const std::uint64_t reference = demoHash(physics::SteppingMode::Workers, 1);
+    EXPECT_EQ(demoHash(physics::SteppingMode::Workers, 2), reference);
+    EXPECT_EQ(demoHash(physics::SteppingMode::Workers, 4), reference);
+    EXPECT_EQ(demoHash(physics::SteppingMode::ThreadPerScene, 0), reference);
+    EXPECT_EQ(demoHash(physics::SteppingMode::SingleThreaded, 0), reference);
 }
 
 }  // namespace

@@ -19,15 +19,15 @@ protected:
     void start(Kestrixnm::GpuSource source)
     {
         startLibraryWithFakeGpus(source, &gpus_, scratch_.path());
-        setUpGpuMonitoring(monitoring_);
+        monitor::setUpGpuMonitoring(monitoring_);
     }
     void TearDown() override { KestrixInfo::destroyInstance(); }
 
     ScratchDir scratch_;
     std::vector<FakeGpu> gpus_;
-    GpuMonitoring monitoring_;
-    StartupOptions options_;
-    RunStats stats_;
+    monitor::GpuMonitoring monitoring_;
+    core::StartupOptions options_;
+    core::RunStats stats_;
 };
 
 TEST_F(GpuMonitoringTest, SetUpMakesOneRecordPerGpuWithNameIdsAndTheFirstTemperature)
@@ -51,7 +51,7 @@ TEST_F(GpuMonitoringTest, AmdClocksAreTheHighestOverThePerformanceLevels)
     gpus_ = { radeon };
     start(Kestrixnm::kGpuSourceAmd);
     float core = 0, memory = 0, voltage = 0;
-    ASSERT_TRUE(readGpuClocks(monitoring_.records[0], 0, core, memory, voltage));
+    ASSERT_TRUE(monitor::readGpuClocks(monitoring_.records[0], 0, core, memory, voltage));
     EXPECT_FLOAT_EQ(core, 600.0f);
     EXPECT_FLOAT_EQ(memory, 1000.0f);
     EXPECT_FLOAT_EQ(voltage, 1.05f);
@@ -63,8 +63,8 @@ TEST_F(GpuMonitoringTest, NvidiaClocksAreTheCurrentLevels)
     geforce.core = 405, geforce.memory = 1800, geforce.voltage = 0.9f;
     gpus_ = { geforce };
     start(Kestrixnm::kGpuSourceNvidia);
-    takeGpuReadings(monitoring_, 2.0f, 0.0f, options_, stats_);
-    const GpuRecord& record = monitoring_.records[0];
+    monitor::takeGpuReadings(monitoring_, 2.0f, 0.0f, options_, stats_);
+    const monitor::GpuRecord& record = monitoring_.records[0];
     EXPECT_FLOAT_EQ(record.coreClock, 405.0f);
     EXPECT_FLOAT_EQ(record.memoryClock, 1800.0f);
     EXPECT_FLOAT_EQ(record.voltage, 0.9f);
@@ -76,7 +76,7 @@ TEST_F(GpuMonitoringTest, AnotherVendorHasNoClockReading)
     gpus_ = { { "Some GPU", 0x8086, 0x1234, { 40.0f } } };
     start(Kestrixnm::kGpuSourceNvidia);
     float core = 7, memory = 7, voltage = 7;
-    EXPECT_FALSE(readGpuClocks(monitoring_.records[0], 0, core, memory, voltage));
+    EXPECT_FALSE(monitor::readGpuClocks(monitoring_.records[0], 0, core, memory, voltage));
     EXPECT_FLOAT_EQ(core, 7.0f);
 }
 
@@ -86,10 +86,10 @@ TEST_F(GpuMonitoringTest, FailedReadingsKeepThePreviousValues)
     geforce.core = 405, geforce.memory = 1800, geforce.voltage = 0.9f;
     gpus_ = { geforce };
     start(Kestrixnm::kGpuSourceNvidia);
-    takeGpuReadings(monitoring_, 2.0f, 0.0f, options_, stats_);
+    monitor::takeGpuReadings(monitoring_, 2.0f, 0.0f, options_, stats_);
     gpus_[0].clocksFail = true;
     gpus_[0].core = 999;
-    takeGpuReadings(monitoring_, 3.0f, 0.0f, options_, stats_);
+    monitor::takeGpuReadings(monitoring_, 3.0f, 0.0f, options_, stats_);
     EXPECT_FLOAT_EQ(monitoring_.records[0].coreClock, 405.0f);
     EXPECT_FLOAT_EQ(monitoring_.records[0].memoryClock, 1800.0f);
     EXPECT_EQ(monitoring_.histories[0].size(), 2u);
@@ -100,7 +100,7 @@ TEST_F(GpuMonitoringTest, SensorTemperatureStandsInForGpuZeroOnlyWhenTheLibraryR
     gpus_ = { { "GPU A", 0x10DE, 1, { std::nullopt } }, { "GPU B", 0x10DE, 2, { std::nullopt } } };
     start(Kestrixnm::kGpuSourceNvidia);
     options_.enable_gpu_temp_spike_filter = 0;
-    takeGpuReadings(monitoring_, 4.7f, 66.0f, options_, stats_);
+    monitor::takeGpuReadings(monitoring_, 4.7f, 66.0f, options_, stats_);
     EXPECT_FLOAT_EQ(monitoring_.records[0].temperature, 66.0f);
     EXPECT_FLOAT_EQ(monitoring_.records[1].temperature, 0.0f);
     EXPECT_EQ(monitoring_.histories[0][0].seconds, 4);
@@ -122,7 +122,7 @@ TEST_F(GpuMonitoringTest, SpikeFilterKeepsThePreviousTemperatureAndWarns)
     options_.gpu_temp_spike_filter_threshold = 20.0f;
     std::vector<float> shown;
     for (int second = 1; second <= 3; ++second) {
-        takeGpuReadings(monitoring_, static_cast<float>(second) + 0.1f, 0.0f, options_, stats_);
+        monitor::takeGpuReadings(monitoring_, static_cast<float>(second) + 0.1f, 0.0f, options_, stats_);
         shown.push_back(monitoring_.records[0].temperature);
     }
     trace->closeLogFile();

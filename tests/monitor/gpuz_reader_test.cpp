@@ -14,8 +14,8 @@
 
 namespace {
 
-using gpuz::SensorRecord;
-using gpuz::utf16;
+using monitor::gpuz::SensorRecord;
+using monitor::gpuz::utf16;
 
 // A shared-memory object of a test, removed with the object.
 class TestSharedMemory {
@@ -42,10 +42,10 @@ private:
 
 std::vector<unsigned char> blockWith(const std::vector<SensorRecord>& sensors)
 {
-    std::vector<unsigned char> bytes(gpuz::kBlockSize, 0);
-    const gpuz::WritableBlock block(bytes.data(), gpuz::kBlockSize);
+    std::vector<unsigned char> bytes(monitor::gpuz::kBlockSize, 0);
+    const monitor::gpuz::WritableBlock block(bytes.data(), monitor::gpuz::kBlockSize);
     for (std::size_t i = 0; i < sensors.size(); ++i)
-        gpuz::writeSensor(block, static_cast<int>(i), sensors[i]);
+        monitor::gpuz::writeSensor(block, static_cast<int>(i), sensors[i]);
     return bytes;
 }
 
@@ -61,9 +61,9 @@ const std::vector<SensorRecord> kFullSet = {
 
 TEST(GpuzBlock, FieldsSitAtTheirOffsetsLittleEndian)
 {
-    std::vector<unsigned char> bytes(gpuz::kBlockSize, 0);
-    const gpuz::WritableBlock block(bytes.data(), gpuz::kBlockSize);
-    gpuz::writeSensor(block, 2, { u"AB", u"\u00B0C", 0x01020304, 1.0 });
+    std::vector<unsigned char> bytes(monitor::gpuz::kBlockSize, 0);
+    const monitor::gpuz::WritableBlock block(bytes.data(), monitor::gpuz::kBlockSize);
+    monitor::gpuz::writeSensor(block, 2, { u"AB", u"\u00B0C", 0x01020304, 1.0 });
     const std::size_t record = 131084 + 2 * 540;
     EXPECT_EQ(bytes[record], 'A');
     EXPECT_EQ(bytes[record + 1], 0);
@@ -76,14 +76,14 @@ TEST(GpuzBlock, FieldsSitAtTheirOffsetsLittleEndian)
     // 1.0 is 0x3FF0000000000000.
     EXPECT_EQ(bytes[record + 538], 0xF0);
     EXPECT_EQ(bytes[record + 539], 0x3F);
-    EXPECT_DOUBLE_EQ(gpuz::sensorValue(gpuz::Block(bytes.data(), gpuz::kBlockSize), 2), 1.0);
+    EXPECT_DOUBLE_EQ(monitor::gpuz::sensorValue(monitor::gpuz::Block(bytes.data(), monitor::gpuz::kBlockSize), 2), 1.0);
 }
 
 TEST(GpuzReader, ReadsTheSixSensorsOfAWholeBlock)
 {
     TestSharedMemory memory;
     memory.write(blockWith(kFullSet));
-    GpuzReader reader(memory.name());
+    monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
     EXPECT_TRUE(reader.gpuzAvailable());
     EXPECT_DOUBLE_EQ(reader.gpuzCoreClock(), 700.5);
@@ -98,9 +98,9 @@ TEST(GpuzReader, AMissingSensorReadsZeroWhileTheOthersWork)
 {
     TestSharedMemory memory;
     memory.write(blockWith({ sensor("GPU Core Clock", 700), sensor("GPU Temp", 70), sensor("gpu temperature", 71), sensor("VDDC", 1.2) }));
-    GpuzReader reader(memory.name());
+    monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
-    EXPECT_EQ(reader.sensorIndex(GpuzSensor::Temperature), -1);
+    EXPECT_EQ(reader.sensorIndex(monitor::GpuzSensor::Temperature), -1);
     EXPECT_DOUBLE_EQ(reader.gpuzTemperature(), 0.0);
     EXPECT_DOUBLE_EQ(reader.gpuzCoreClock(), 700);
     EXPECT_DOUBLE_EQ(reader.gpuzVddc(), 1.2);
@@ -110,10 +110,10 @@ TEST(GpuzReader, TheFirstOfTwoRecordsOfOneNameWins)
 {
     TestSharedMemory memory;
     memory.write(blockWith({ sensor("VDDC", 1.0), sensor("GPU Temperature", 50), sensor("GPU Temperature", 90), sensor("VDDC", 2.0) }));
-    GpuzReader reader(memory.name());
+    monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
-    EXPECT_EQ(reader.sensorIndex(GpuzSensor::Temperature), 1);
-    EXPECT_EQ(reader.sensorIndex(GpuzSensor::Vddc), 0);
+    EXPECT_EQ(reader.sensorIndex(monitor::GpuzSensor::Temperature), 1);
+    EXPECT_EQ(reader.sensorIndex(monitor::GpuzSensor::Vddc), 0);
     EXPECT_DOUBLE_EQ(reader.gpuzTemperature(), 50);
 }
 
@@ -121,13 +121,13 @@ TEST(GpuzReader, SensorsAreIndexedOnceAndLaterValuesComeFromTheNewestBlock)
 {
     TestSharedMemory memory;
     memory.write(blockWith({ sensor("GPU Temperature", 50) }));
-    GpuzReader reader(memory.name());
+    monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
     // The tool reorders its sensors: the indices of the first block stay.
     memory.write(blockWith({ sensor("VDDC", 1.1), sensor("GPU Temperature", 77) }));
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
-    EXPECT_EQ(reader.sensorIndex(GpuzSensor::Temperature), 0);
-    EXPECT_EQ(reader.sensorIndex(GpuzSensor::Vddc), -1);
+    EXPECT_EQ(reader.sensorIndex(monitor::GpuzSensor::Temperature), 0);
+    EXPECT_EQ(reader.sensorIndex(monitor::GpuzSensor::Vddc), -1);
     EXPECT_DOUBLE_EQ(reader.gpuzTemperature(), 1.1); // record 0's value, whatever its name now
 }
 
@@ -135,7 +135,7 @@ TEST(GpuzReader, OffMeansNoReadAndTheLastValuesStay)
 {
     TestSharedMemory memory;
     memory.write(blockWith(kFullSet));
-    GpuzReader reader(memory.name());
+    monitor::GpuzReader reader(memory.name());
     EXPECT_FALSE(reader.readGpuzSnapshot(false));
     EXPECT_FALSE(reader.gpuzSensorsIndexed());
     EXPECT_DOUBLE_EQ(reader.gpuzTemperature(), 0.0);
@@ -149,7 +149,7 @@ TEST(GpuzReader, OffMeansNoReadAndTheLastValuesStay)
 TEST(GpuzReader, AToolStartedLaterIsIndexedAtItsFirstBlock)
 {
     TestSharedMemory memory;
-    GpuzReader reader(memory.name());
+    monitor::GpuzReader reader(memory.name());
     EXPECT_FALSE(reader.readGpuzSnapshot(true));
     EXPECT_FALSE(reader.gpuzAvailable());
     EXPECT_FALSE(reader.gpuzSensorsIndexed());
@@ -163,9 +163,9 @@ TEST(GpuzReader, ABlockShorterThanTheLayoutIsNotTaken)
 {
     TestSharedMemory memory;
     memory.write(blockWith(kFullSet));
-    GpuzReader reader(memory.name());
+    monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
-    for (const std::size_t size : { std::size_t { 0 }, std::size_t { 12 }, gpuz::kBlockSize - 1 }) {
+    for (const std::size_t size : { std::size_t { 0 }, std::size_t { 12 }, monitor::gpuz::kBlockSize - 1 }) {
         std::vector<unsigned char> shortBlock = blockWith({ sensor("GPU Temperature", 99) });
         shortBlock.resize(size);
         memory.write(shortBlock);
@@ -179,9 +179,9 @@ TEST(GpuzReader, ALongerBlockIsReadForItsLayoutPart)
 {
     TestSharedMemory memory;
     std::vector<unsigned char> longBlock = blockWith(kFullSet);
-    longBlock.resize(gpuz::kBlockSize + 4096, 0xFF);
+    longBlock.resize(monitor::gpuz::kBlockSize + 4096, 0xFF);
     memory.write(longBlock);
-    GpuzReader reader(memory.name());
+    monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
     EXPECT_DOUBLE_EQ(reader.gpuzVddc(), 1.125);
 }
@@ -189,20 +189,20 @@ TEST(GpuzReader, ALongerBlockIsReadForItsLayoutPart)
 TEST(GpuzReader, GarbageNamesWithoutTerminatorMatchNothing)
 {
     TestSharedMemory memory;
-    std::vector<unsigned char> garbage(gpuz::kBlockSize, 0xA5);
+    std::vector<unsigned char> garbage(monitor::gpuz::kBlockSize, 0xA5);
     // The last record's name fills its whole field with "VDDC" repeated and no terminator.
-    const gpuz::WritableBlock block(garbage.data(), gpuz::kBlockSize);
-    const std::size_t last = gpuz::kSensorRecordsOffset + 127 * gpuz::kSensorRecordSize;
-    for (std::size_t i = 0; i < gpuz::kSensorNameLength; ++i) {
+    const monitor::gpuz::WritableBlock block(garbage.data(), monitor::gpuz::kBlockSize);
+    const std::size_t last = monitor::gpuz::kSensorRecordsOffset + 127 * monitor::gpuz::kSensorRecordSize;
+    for (std::size_t i = 0; i < monitor::gpuz::kSensorNameLength; ++i) {
         garbage[last + 2 * i] = static_cast<unsigned char>("VDDC"[i % 4]);
         garbage[last + 2 * i + 1] = 0;
     }
-    gpuz::writeF64(block, last + gpuz::kSensorValueOffset, 3.0);
+    monitor::gpuz::writeF64(block, last + monitor::gpuz::kSensorValueOffset, 3.0);
     memory.write(garbage);
-    GpuzReader reader(memory.name());
+    monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
-    for (const GpuzSensor s : { GpuzSensor::CoreClock, GpuzSensor::MemoryClock, GpuzSensor::ShaderClock, GpuzSensor::Temperature,
-                                GpuzSensor::VddcCurrent, GpuzSensor::Vddc })
+    for (const monitor::GpuzSensor s : { monitor::GpuzSensor::CoreClock, monitor::GpuzSensor::MemoryClock, monitor::GpuzSensor::ShaderClock, monitor::GpuzSensor::Temperature,
+                                monitor::GpuzSensor::VddcCurrent, monitor::GpuzSensor::Vddc })
         EXPECT_EQ(reader.sensorIndex(s), -1);
     EXPECT_DOUBLE_EQ(reader.gpuzVddc(), 0.0);
 }

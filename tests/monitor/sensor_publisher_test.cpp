@@ -28,7 +28,7 @@ void addGpuHwmon(const ScratchDir& tree, const std::string& hwmon, const std::st
     fs::create_directory_symlink(tree.path() / "sys/bus/pci/drivers" / driver, dir / "device/driver");
 }
 
-std::string name(const gpuz::SensorRecord& sensor)
+std::string name(const monitor::gpuz::SensorRecord& sensor)
 {
     return { sensor.name.begin(), sensor.name.end() };
 }
@@ -41,7 +41,7 @@ TEST(HwmonSensors, TheFirstGpuTheLibraryDoesNotReadIsChosen)
     addGpuHwmon(tree, "hwmon2", "0x030000", "nouveau");
     addGpuHwmon(tree, "hwmon3", "0x038000", "radeon");
     tree.write("sys/class/hwmon/hwmon4/name", "coretemp\n");
-    const auto found = findGpuHwmon(tree.path() / "sys");
+    const auto found = monitor::findGpuHwmon(tree.path() / "sys");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->filename(), "hwmon2");
 }
@@ -50,8 +50,8 @@ TEST(HwmonSensors, NoGpuMonitorIsNone)
 {
     const ScratchDir tree;
     addGpuHwmon(tree, "hwmon0", "0x030000", "nvidia");
-    EXPECT_FALSE(findGpuHwmon(tree.path() / "sys"));
-    EXPECT_FALSE(findGpuHwmon(tree.path() / "nowhere"));
+    EXPECT_FALSE(monitor::findGpuHwmon(tree.path() / "sys"));
+    EXPECT_FALSE(monitor::findGpuHwmon(tree.path() / "nowhere"));
 }
 
 TEST(HwmonSensors, UnitsAndLabelsBecomeTheToolsSensors)
@@ -68,7 +68,7 @@ TEST(HwmonSensors, UnitsAndLabelsBecomeTheToolsSensors)
     tree.write(h + "freq2_label", "sclk\n");
     tree.write(h + "in0_input", "1125\n");
     tree.write(h + "curr1_input", "garbage\n");
-    const auto sensors = readGpuSensors(tree.path() / h);
+    const auto sensors = monitor::readGpuSensors(tree.path() / h);
     ASSERT_EQ(sensors.size(), 4u);
     EXPECT_EQ(name(sensors[0]), "GPU Core Clock");
     EXPECT_DOUBLE_EQ(sensors[0].value, 1800.0);
@@ -128,9 +128,9 @@ bool waitFor(const std::function<bool()>& condition)
 TEST(SensorPublisher, AReaderBeforeTheFirstPublicationStillFindsTheSensors)
 {
     const std::string shm = "/cascadium_publisher_order_" + std::to_string(getpid());
-    SensorPublisher publisher(shm);
+    monitor::SensorPublisher publisher(shm);
     ASSERT_TRUE(publisher.open());
-    GpuzReader reader(shm);
+    monitor::GpuzReader reader(shm);
     EXPECT_FALSE(reader.readGpuzSnapshot(true)) << "an empty block is no block";
     publisher.publish({ { u"GPU Temperature", u"\u00B0C", 1, 64.5 } }, 7);
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
@@ -150,7 +150,7 @@ TEST(SensorPublisher, PublishesEverySecondUntilStoppedAndThenRemovesTheBlock)
     const std::string shm = "/cascadium_sensors_test_" + std::to_string(getpid());
 
     PublisherProcess publisher(tree.path() / "sys", shm);
-    GpuzReader reader(shm);
+    monitor::GpuzReader reader(shm);
     ASSERT_TRUE(waitFor([&] { return reader.readGpuzSnapshot(true); }));
     EXPECT_DOUBLE_EQ(reader.gpuzTemperature(), 50.0);
     EXPECT_DOUBLE_EQ(reader.gpuzCoreClock(), 405.0);

@@ -23,7 +23,7 @@ protected:
     {
         gpus_ = std::move(gpus);
         startLibraryWithFakeGpus(Kestrixnm::kGpuSourceNvidia, &gpus_, scratch_.path());
-        setUpGpuMonitoring(monitoring_);
+        monitor::setUpGpuMonitoring(monitoring_);
     }
     void TearDown() override { Kestrixnm::KestrixInfo::destroyInstance(); }
 
@@ -31,16 +31,16 @@ protected:
 
     ScratchDir scratch_;
     std::vector<FakeGpu> gpus_;
-    GpuMonitoring monitoring_;
+    monitor::GpuMonitoring monitoring_;
 };
 
 TEST_F(TemperatureLogTest, OneGpuSixtySecondRun)
 {
     start({ { "GeForce Fake", 0x10DE, 1, { 45.0f, 45.5f, 71.25f } } });
     {
-        TemperatureLog log(logPath());
-        EXPECT_FLOAT_EQ(sampleGpuTemperatures(monitoring_, 0.0f, "Fake Renderer/PCIe/SSE2", &log), 45.5f);
-        EXPECT_FLOAT_EQ(sampleGpuTemperatures(monitoring_, 60.016f, "Fake Renderer/PCIe/SSE2", &log), 71.25f);
+        monitor::TemperatureLog log(logPath());
+        EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 0.0f, "Fake Renderer/PCIe/SSE2", &log), 45.5f);
+        EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 60.016f, "Fake Renderer/PCIe/SSE2", &log), 71.25f);
         log.close();
     }
     EXPECT_EQ(scratch_.read("gpu-temperature.xml"),
@@ -53,8 +53,8 @@ TEST_F(TemperatureLogTest, OneGpuSixtySecondRun)
 TEST_F(TemperatureLogTest, TwoGpusWriteTwoLinesPerSampleAndReturnTheSecondGpusReading)
 {
     start({ { "A", 0x10DE, 1, { 50.0f, 52.0f } }, { "B", 0x10DE, 2, { 61.0f } } });
-    TemperatureLog log(logPath());
-    EXPECT_FLOAT_EQ(sampleGpuTemperatures(monitoring_, 1.5f, "", &log), 61.0f);
+    monitor::TemperatureLog log(logPath());
+    EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 1.5f, "", &log), 61.0f);
     log.close();
     EXPECT_EQ(scratch_.read("gpu-temperature.xml"),
               kHeader + "<gpuTemperature graphics_card=\"Unknown Graphics Card\" >\r\n"
@@ -67,8 +67,8 @@ TEST_F(TemperatureLogTest, NoTemperatureAtSetUpMeansNoFile)
 {
     start({ { "A", 0x10DE, 1, { std::nullopt } } });
     EXPECT_FLOAT_EQ(monitoring_.lastGpuTemperature, 0.0f);
-    TemperatureLog log(logPath());
-    EXPECT_FLOAT_EQ(sampleGpuTemperatures(monitoring_, 1.0f, "X", &log), 0.0f);
+    monitor::TemperatureLog log(logPath());
+    EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 1.0f, "X", &log), 0.0f);
     log.close();
     EXPECT_FALSE(std::filesystem::exists(logPath()));
 }
@@ -76,10 +76,10 @@ TEST_F(TemperatureLogTest, NoTemperatureAtSetUpMeansNoFile)
 TEST_F(TemperatureLogTest, AFailedReadingIsLoggedAsZeroAndStopsLaterSamples)
 {
     start({ { "A", 0x10DE, 1, { 50.0f, std::nullopt } } });
-    TemperatureLog log(logPath());
-    EXPECT_FLOAT_EQ(sampleGpuTemperatures(monitoring_, 1.0f, "X", &log), 0.0f);
+    monitor::TemperatureLog log(logPath());
+    EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 1.0f, "X", &log), 0.0f);
     gpus_[0].temperatures = { 70.0f };
-    EXPECT_FLOAT_EQ(sampleGpuTemperatures(monitoring_, 2.0f, "X", &log), 0.0f);
+    EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 2.0f, "X", &log), 0.0f);
     log.close();
     const std::string text = scratch_.read("gpu-temperature.xml");
     EXPECT_NE(text.find("celcius=\"0.00\" fahrenheit=\"32.00\" seconds=\"1.00\""), std::string::npos);
@@ -89,18 +89,18 @@ TEST_F(TemperatureLogTest, AFailedReadingIsLoggedAsZeroAndStopsLaterSamples)
 TEST_F(TemperatureLogTest, WithoutALogTheSamplesAreStillTaken)
 {
     start({ { "A", 0x10DE, 1, { 50.0f, 57.0f } } });
-    EXPECT_FLOAT_EQ(sampleGpuTemperatures(monitoring_, 1.0f, "X", nullptr), 57.0f);
+    EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 1.0f, "X", nullptr), 57.0f);
     EXPECT_FALSE(std::filesystem::exists(logPath()));
 }
 
 TEST_F(TemperatureLogTest, ABenchmarksStartAndEndSamplesMakeAWellFormedFileWithTwoSamplesPerGpu)
 {
     start({ { "A", 0x10DE, 1, { 50.0f, 52.0f, 70.0f } }, { "B & C", 0x10DE, 2, { 61.0f, 75.0f } } });
-    TemperatureLog log(logPath());
-    sampleGpuTemperatures(monitoring_, 0.0f, "Card <1> & \"2\"", &log);
+    monitor::TemperatureLog log(logPath());
+    monitor::sampleGpuTemperatures(monitoring_, 0.0f, "Card <1> & \"2\"", &log);
     std::map<std::string, int> perGpu;
     EXPECT_FALSE(parseTemperatureElements(scratch_.read("gpu-temperature.xml"), perGpu)) << "not closed yet";
-    sampleGpuTemperatures(monitoring_, 67.3f, "Card <1> & \"2\"", &log);
+    monitor::sampleGpuTemperatures(monitoring_, 67.3f, "Card <1> & \"2\"", &log);
     log.close();
     perGpu.clear();
     ASSERT_TRUE(parseTemperatureElements(scratch_.read("gpu-temperature.xml"), perGpu));
@@ -111,7 +111,7 @@ TEST(TemperatureLogFile, AnExistingFileIsReplacedAndMarkupInTheCardNameIsEscaped
 {
     const ScratchDir dir;
     dir.write("gpu-temperature.xml", "old contents that must go\r\n");
-    TemperatureLog log(dir.path() / "gpu-temperature.xml");
+    monitor::TemperatureLog log(dir.path() / "gpu-temperature.xml");
     log.writeSample(0, 40.0f, 0.0f, "R&D <\"card\">");
     log.close();
     const std::string text = dir.read("gpu-temperature.xml");
@@ -123,11 +123,11 @@ TEST(TemperatureLogFile, ClosingWithoutASampleWritesNothingAndClosingTwiceWrites
 {
     const ScratchDir dir;
     {
-        TemperatureLog unused(dir.path() / "unused.xml");
+        monitor::TemperatureLog unused(dir.path() / "unused.xml");
         unused.close();
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "unused.xml"));
-    TemperatureLog log(dir.path() / "log.xml");
+    monitor::TemperatureLog log(dir.path() / "log.xml");
     log.writeSample(0, 40.0f, 0.0f, "C");
     log.close();
     log.close();
@@ -141,7 +141,7 @@ TEST(TemperatureLogFile, ClosingWithoutASampleWritesNothingAndClosingTwiceWrites
 TEST(TemperatureLogFile, AFileThatCannotBeCreatedTakesNoWrites)
 {
     const ScratchDir dir;
-    TemperatureLog log(dir.path() / "missing-folder" / "log.xml");
+    monitor::TemperatureLog log(dir.path() / "missing-folder" / "log.xml");
     log.writeSample(0, 40.0f, 0.0f, "C");
     log.writeSample(0, 41.0f, 1.0f, "C");
     log.close();

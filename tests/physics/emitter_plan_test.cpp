@@ -25,48 +25,48 @@ TEST(EmitterPlan, RatesAndExpectedCounts)
         { 200000, 2, false, 4333, 116910 }, // capped at 65000 particles per emitter
     };
     for (const auto& c : cases) {
-        StartupOptions options;
-        setDefaultOptions(options, 2);
+        core::StartupOptions options;
+        core::setDefaultOptions(options, 2);
         options.particleCount = c.particles;
-        const unsigned rate = emitterRate(options, c.emitters);
+        const unsigned rate = physics::emitterRate(options, c.emitters);
         EXPECT_EQ(rate, c.rate) << c.particles << " on " << c.emitters;
         unsigned expected = 0;
         for (unsigned e = 0; e < c.emitters; ++e)
             expected = static_cast<unsigned>(expected + static_cast<double>(rate) * options.particles_lifetime);
-        EXPECT_EQ(expectedParticleCount(expected, c.preset), c.expectedCount) << c.particles << " on " << c.emitters;
+        EXPECT_EQ(physics::expectedParticleCount(expected, c.preset), c.expectedCount) << c.particles << " on " << c.emitters;
     }
 }
 
 TEST(EmitterPlan, FixedRatesWithoutParticleBudget)
 {
-    StartupOptions options;
-    setDefaultOptions(options, 2);
+    core::StartupOptions options;
+    core::setDefaultOptions(options, 2);
     options.use_particle_count = 0;
-    EXPECT_EQ(emitterRate(options, 4), 500u);
+    EXPECT_EQ(physics::emitterRate(options, 4), 500u);
     options.xtreme_burning = 1;
-    EXPECT_EQ(emitterRate(options, 4), 2000u);
+    EXPECT_EQ(physics::emitterRate(options, 4), 2000u);
 }
 
 TEST(EmitterPlan, DegenerateBudgetsStayFinite)
 {
-    StartupOptions options;
-    setDefaultOptions(options, 2);
-    EXPECT_EQ(emitterRate(options, 0), 0u);
+    core::StartupOptions options;
+    core::setDefaultOptions(options, 2);
+    EXPECT_EQ(physics::emitterRate(options, 0), 0u);
     options.particles_lifetime = 0.0f;
-    EXPECT_EQ(emitterRate(options, 4), 30000u);
+    EXPECT_EQ(physics::emitterRate(options, 4), 30000u);
 }
 
 TEST(SceneLayout, FollowsWhatTheSdkReports)
 {
-    StartupOptions options;
-    setDefaultOptions(options, 2);
+    core::StartupOptions options;
+    core::setDefaultOptions(options, 2);
     options.num_fluid_emitters = 4;
     struct Case {
         unsigned ppus;
         bool hardware;
         bool multithreaded;
         bool oneEmitterPerFluid;
-        SceneLayout layout;
+        physics::SceneLayout layout;
     };
     const Case cases[] = {
         { 0, false, true, true, { 4, 1, 1, 4 } },
@@ -77,7 +77,7 @@ TEST(SceneLayout, FollowsWhatTheSdkReports)
     for (const auto& c : cases) {
         options.multithreaded_physx = c.multithreaded;
         options.oneEmitterPerFluid = c.oneEmitterPerFluid;
-        const SceneLayout layout = decideSceneLayout(c.ppus, c.hardware, options);
+        const physics::SceneLayout layout = physics::decideSceneLayout(c.ppus, c.hardware, options);
         EXPECT_EQ(layout.sceneCount, c.layout.sceneCount);
         EXPECT_EQ(layout.fluidsPerScene, c.layout.fluidsPerScene);
         EXPECT_EQ(layout.emittersPerFluid, c.layout.emittersPerFluid);
@@ -87,18 +87,18 @@ TEST(SceneLayout, FollowsWhatTheSdkReports)
 
 TEST(EmitterPlan, OutOfRangeEmitterCountsAndLifetimesGetSoundValues)
 {
-    StartupOptions options {};
-    setDefaultOptions(options, 2);
+    core::StartupOptions options {};
+    core::setDefaultOptions(options, 2);
     const std::pair<int, unsigned> emitters[] = { { -5, 1 }, { 0, 1 }, { 1, 1 }, { 7, 7 }, { 64, 64 }, { 65, 64 }, { 1000, 64 } };
     for (const auto& [requested, used] : emitters) {
         options.num_fluid_emitters = requested;
-        EXPECT_EQ(fluidEmitterCount(options), used) << requested;
-        EXPECT_EQ(decideSceneLayout(0, false, options).sceneCount, used) << requested;
+        EXPECT_EQ(physics::fluidEmitterCount(options), used) << requested;
+        EXPECT_EQ(physics::decideSceneLayout(0, false, options).sceneCount, used) << requested;
     }
     const std::pair<float, float> lifetimes[] = { { 15.0f, 15.0f }, { 0.0f, 0.0f }, { -3.0f, 0.0f }, { -1e30f, 0.0f } };
     for (const auto& [requested, used] : lifetimes) {
         options.particles_lifetime = requested;
-        EXPECT_EQ(particleLifetime(options), used) << requested;
+        EXPECT_EQ(physics::particleLifetime(options), used) << requested;
     }
 }
 

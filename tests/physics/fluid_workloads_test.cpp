@@ -20,10 +20,10 @@ SdkPtr makeSdk(NxU32 workers, bool portable)
     return SdkPtr(NxCreatePhysicsSDK(0x02080400, nullptr, nullptr, desc, nullptr, "fluid-workloads-test"));
 }
 
-std::uint64_t demoWorkloadHash(SteppingMode mode, unsigned scenes, unsigned steps, NxU32 workers, bool portable)
+std::uint64_t demoWorkloadHash(physics::SteppingMode mode, unsigned scenes, unsigned steps, NxU32 workers, bool portable)
 {
     SdkPtr sdk = makeSdk(workers, portable);
-    auto workload = Workload::demo(*sdk, mode, scenes);
+    auto workload = physics::Workload::demo(*sdk, mode, scenes);
     EXPECT_TRUE(workload->valid());
     EXPECT_TRUE(workload->step(steps));
     EXPECT_EQ(workload->particles(), std::size_t { scenes } * steps * 40);
@@ -45,16 +45,16 @@ TEST_F(ProgramScenes, TheProgramsFourScenesAreTheDemoWorkload)
         build();
         ASSERT_EQ(world().sceneSlots.size(), 4u);
         for (int frame = 0; frame < 40; ++frame) {
-            beginPhysicsFrame(world(), options);
-            endPhysicsFrame(world(), options, true);
+            physics::beginPhysicsFrame(world(), options);
+            physics::endPhysicsFrame(world(), options, true);
         }
-        stopSimulationThreads(world());
+        physics::stopSimulationThreads(world());
         // A threaded run may have taken one step more than it drew frames.
         const unsigned steps = world().sceneSlots[0]->totalSteps;
         for (const auto& slot : world().sceneSlots)
             ASSERT_EQ(slot->totalSteps.load(), steps);
         ASSERT_GE(steps, 40u);
-        EXPECT_EQ(fluidStateHash(world()), demoWorkloadHash(SteppingMode::Workers, 4, steps, 0, false));
+        EXPECT_EQ(physics::fluidStateHash(world()), demoWorkloadHash(physics::SteppingMode::Workers, 4, steps, 0, false));
         restart();
     }
 }
@@ -62,7 +62,7 @@ TEST_F(ProgramScenes, TheProgramsFourScenesAreTheDemoWorkload)
 TEST(FluidWorkloads, DemoWarmUpFillsTheFluidsAsTheProgramCountsThem)
 {
     SdkPtr sdk = makeSdk(0, false);
-    auto workload = Workload::demo(*sdk, SteppingMode::Workers, 1);
+    auto workload = physics::Workload::demo(*sdk, physics::SteppingMode::Workers, 1);
     ASSERT_TRUE(workload->valid());
     ASSERT_TRUE(workload->warmUp());
     // 2000 particles a second: more than 27000 (90 % of 30000) after 13.5 s, then 5 s more;
@@ -76,13 +76,13 @@ TEST(FluidWorkloads, DemoWarmUpFillsTheFluidsAsTheProgramCountsThem)
 TEST(FluidWorkloads, ValidationHashIsTheSameForEveryRunModeAndWorkerCount)
 {
     const tbb::global_control allowThree(tbb::global_control::max_allowed_parallelism, 3);
-    const std::uint64_t reference = demoWorkloadHash(SteppingMode::Workers, 2, 60, 1, true);
-    EXPECT_EQ(demoWorkloadHash(SteppingMode::Workers, 2, 60, 1, true), reference) << "a second run";
-    EXPECT_EQ(demoWorkloadHash(SteppingMode::Workers, 2, 60, 3, true), reference);
-    EXPECT_EQ(demoWorkloadHash(SteppingMode::ThreadPerScene, 2, 60, 0, true), reference);
-    EXPECT_EQ(demoWorkloadHash(SteppingMode::SingleThreaded, 2, 60, 0, true), reference);
+    const std::uint64_t reference = demoWorkloadHash(physics::SteppingMode::Workers, 2, 60, 1, true);
+    EXPECT_EQ(demoWorkloadHash(physics::SteppingMode::Workers, 2, 60, 1, true), reference) << "a second run";
+    EXPECT_EQ(demoWorkloadHash(physics::SteppingMode::Workers, 2, 60, 3, true), reference);
+    EXPECT_EQ(demoWorkloadHash(physics::SteppingMode::ThreadPerScene, 2, 60, 0, true), reference);
+    EXPECT_EQ(demoWorkloadHash(physics::SteppingMode::SingleThreaded, 2, 60, 0, true), reference);
     // The portable passes are really the ones stepped: their exact square roots change the bits.
-    EXPECT_NE(demoWorkloadHash(SteppingMode::Workers, 2, 60, 1, false), reference);
+    EXPECT_NE(demoWorkloadHash(physics::SteppingMode::Workers, 2, 60, 1, false), reference);
 }
 
 } // namespace

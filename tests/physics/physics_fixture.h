@@ -13,36 +13,36 @@
 #include <memory>
 
 struct PhysicsFixture : ::testing::Test {
-    StartupOptions options;
-    std::unique_ptr<PhysicsWorld> worldStorage = std::make_unique<PhysicsWorld>();
-    PhysicsWorld& world() { return *worldStorage; }
+    core::StartupOptions options;
+    std::unique_ptr<physics::PhysicsWorld> worldStorage = std::make_unique<physics::PhysicsWorld>();
+    physics::PhysicsWorld& world() { return *worldStorage; }
 
     void SetUp() override
     {
-        setDefaultOptions(options, 2);
-        physicsStatus().physxPaused = false;
-        physicsStatus().hardwareCrash = false;
+        core::setDefaultOptions(options, 2);
+        physics::physicsStatus().physxPaused = false;
+        physics::physicsStatus().hardwareCrash = false;
     }
 
     void build()
     {
-        ASSERT_TRUE(startPhysXWithFallback(world(), options));
-        createPhysicsScenes(world(), options, DemoSceneDescription {});
+        ASSERT_TRUE(physics::startPhysXWithFallback(world(), options));
+        physics::createPhysicsScenes(world(), options, physics::DemoSceneDescription {});
     }
 
     void TearDown() override
     {
-        stopSimulationThreads(*worldStorage);
-        releasePhysicsScenes(*worldStorage);
-        stopPhysX(*worldStorage);
-        physicsStatus().physxPaused = false;
+        physics::stopSimulationThreads(*worldStorage);
+        physics::releasePhysicsScenes(*worldStorage);
+        physics::stopPhysX(*worldStorage);
+        physics::physicsStatus().physxPaused = false;
     }
 
     // A fresh world and settings for the next case of a table.
     void restart()
     {
         TearDown();
-        worldStorage = std::make_unique<PhysicsWorld>();
+        worldStorage = std::make_unique<physics::PhysicsWorld>();
         SetUp();
     }
 };

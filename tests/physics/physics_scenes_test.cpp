@@ -15,12 +15,12 @@ using SceneCreation = PhysicsFixture;
 TEST_F(SceneCreation, DefaultsMakeFourCpuScenesWithOneEmitterEach)
 {
     build();
-    EXPECT_EQ(checkPhysXHardware(), 0u);
+    EXPECT_EQ(physics::checkPhysXHardware(), 0u);
     EXPECT_EQ(world().ppuCount, 0u);
     EXPECT_FALSE(world().hardwarePresent);
     EXPECT_EQ(world().sdkVersion[2], 4);
     ASSERT_EQ(world().sceneSlots.size(), 4u);
-    EXPECT_FALSE(physicsStatus().sceneOnHardware);
+    EXPECT_FALSE(physics::physicsStatus().sceneOnHardware);
     for (const auto& slot : world().sceneSlots) {
         ASSERT_EQ(slot->fluids.size(), 1u);
         ASSERT_NE(slot->fluids[0], nullptr);
@@ -33,7 +33,7 @@ TEST_F(SceneCreation, DefaultsMakeFourCpuScenesWithOneEmitterEach)
         EXPECT_EQ(slot->scene->getNbActors(), 7u);
     }
     EXPECT_EQ(world().expectedParticleCount, 108000u);
-    EXPECT_EQ(physicsStatus().emitterRate.load(), 2000u);
+    EXPECT_EQ(physics::physicsStatus().emitterRate.load(), 2000u);
 
     ASSERT_EQ(world().carriers.size(), 4u);
     const float expectedDegrees[] = { 0, 90, 180, 270 };
@@ -49,12 +49,12 @@ TEST_F(SceneCreation, FluidsFillFromTheEmitters)
     options.multithreaded_physx = 0;
     build();
     for (int frame = 0; frame < 25; ++frame) {
-        beginPhysicsFrame(world(), options);
-        endPhysicsFrame(world(), options, true);
+        physics::beginPhysicsFrame(world(), options);
+        physics::endPhysicsFrame(world(), options, true);
     }
     // 2000 particles per second for 0.5 s in each of four scenes
-    EXPECT_EQ(totalParticleCount(world()), 4000u);
-    const FluidSlot& fluid = *world().sceneSlots[0]->fluids[0];
+    EXPECT_EQ(physics::totalParticleCount(world()), 4000u);
+    const physics::FluidSlot& fluid = *world().sceneSlots[0]->fluids[0];
     EXPECT_EQ(fluid.renderParticles, 1000u);
     EXPECT_TRUE(fluid.renderDataFresh);
     for (unsigned i = 0; i < fluid.renderParticles; ++i) {
@@ -68,9 +68,9 @@ TEST_F(SceneCreation, WithoutSphParticlesStillEmitAndFall)
     options.useSph = 0;
     options.multithreaded_physx = 0;
     build();
-    beginPhysicsFrame(world(), options);
-    endPhysicsFrame(world(), options, true);
-    EXPECT_GT(totalParticleCount(world()), 0u);
+    physics::beginPhysicsFrame(world(), options);
+    physics::endPhysicsFrame(world(), options, true);
+    EXPECT_GT(physics::totalParticleCount(world()), 0u);
 }
 
 TEST_F(SceneCreation, StatisticsDumpNumbersEveryScene)
@@ -84,9 +84,9 @@ TEST_F(SceneCreation, StatisticsDumpNumbersEveryScene)
     trace->setTraceLevel(Murvane_nsp::MV_TRACE_INFO);
     trace->setLogFileName("Stats_");
 
-    EXPECT_FALSE(dumpPhysXSceneStats(world())) << "no SDK yet";
+    EXPECT_FALSE(physics::dumpPhysXSceneStats(world())) << "no SDK yet";
     build();
-    EXPECT_TRUE(dumpPhysXSceneStats(world()));
+    EXPECT_TRUE(physics::dumpPhysXSceneStats(world()));
     trace->closeLogFile();
     std::ifstream in(dir / "Stats_log.txt");
     std::stringstream text;

@@ -22,8 +22,8 @@ struct SimulationThreads : PhysicsFixture {
     void runFrames(int frames, bool particlesVisible = true)
     {
         for (int f = 0; f < frames; ++f) {
-            beginPhysicsFrame(world(), options);
-            endPhysicsFrame(world(), options, particlesVisible);
+            physics::beginPhysicsFrame(world(), options);
+            physics::endPhysicsFrame(world(), options, particlesVisible);
         }
     }
     void useMode(const ModeCase& mode, bool sync)
@@ -45,12 +45,12 @@ TEST_F(SimulationThreads, SynchronisedModesStepOncePerFrame)
         // The frame's copy waits for the step it released, so after 20
         // frames exactly 20 steps are done (threaded modes may have begun
         // the 21st, released by the last copy).
-        const unsigned steps = averageTotalSteps(world());
+        const unsigned steps = physics::averageTotalSteps(world());
         EXPECT_GE(steps, 20u);
         EXPECT_LE(steps, 21u);
-        EXPECT_EQ(averageStepsPerSecond(world(), true), steps);
-        EXPECT_EQ(averageStepsPerSecond(world(), false), 0u) << "reset by the sample";
-        EXPECT_GT(totalParticleCount(world()), 0u);
+        EXPECT_EQ(physics::averageStepsPerSecond(world(), true), steps);
+        EXPECT_EQ(physics::averageStepsPerSecond(world(), false), 0u) << "reset by the sample";
+        EXPECT_GT(physics::totalParticleCount(world()), 0u);
         restart();
     }
 }
@@ -61,17 +61,17 @@ TEST_F(SimulationThreads, PauseStopsSteppingAndHandOver)
         SCOPED_TRACE(mode.name);
         useMode(mode, true);
         runFrames(5);
-        physicsStatus().physxPaused = true;
+        physics::physicsStatus().physxPaused = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const unsigned before = averageTotalSteps(world());
+        const unsigned before = physics::averageTotalSteps(world());
         const unsigned particles = world().sceneSlots[0]->fluids[0]->renderParticles;
         runFrames(10);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(averageTotalSteps(world()), before);
+        EXPECT_EQ(physics::averageTotalSteps(world()), before);
         EXPECT_EQ(world().sceneSlots[0]->fluids[0]->renderParticles, particles);
-        physicsStatus().physxPaused = false;
+        physics::physicsStatus().physxPaused = false;
         runFrames(5);
-        EXPECT_GT(averageTotalSteps(world()), before);
+        EXPECT_GT(physics::averageTotalSteps(world()), before);
         restart();
     }
 }
@@ -80,10 +80,10 @@ TEST_F(SimulationThreads, HiddenParticlesWithholdStepsWhenSynchronised)
 {
     useMode(kModes[1], true);
     runFrames(3);
-    const unsigned before = averageTotalSteps(world());
+    const unsigned before = physics::averageTotalSteps(world());
     runFrames(10, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_LE(averageTotalSteps(world()), before + 1);
+    EXPECT_LE(physics::averageTotalSteps(world()), before + 1);
 }
 
 TEST_F(SimulationThreads, UnsynchronisedThreadsStepFreely)
@@ -91,13 +91,13 @@ TEST_F(SimulationThreads, UnsynchronisedThreadsStepFreely)
     for (int m = 1; m < 3; ++m) {
         SCOPED_TRACE(kModes[m].name);
         useMode(kModes[m], false);
-        beginPhysicsFrame(world(), options);
+        physics::beginPhysicsFrame(world(), options);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (averageTotalSteps(world()) < 30 && std::chrono::steady_clock::now() < deadline)
+        while (physics::averageTotalSteps(world()) < 30 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_GE(averageTotalSteps(world()), 30u) << "steps without any frame";
-        endPhysicsFrame(world(), options, true);
-        EXPECT_GT(totalParticleCount(world()), 0u);
+        EXPECT_GE(physics::averageTotalSteps(world()), 30u) << "steps without any frame";
+        physics::endPhysicsFrame(world(), options, true);
+        EXPECT_GT(physics::totalParticleCount(world()), 0u);
         restart();
     }
 }
@@ -108,8 +108,8 @@ TEST_F(SimulationThreads, TeardownWhileStepsRunIsSafe)
         for (bool sync : { true, false }) {
             useMode(mode, sync);
             runFrames(3);
-            stopSimulationThreads(world());
-            releasePhysicsScenes(world());
+            physics::stopSimulationThreads(world());
+            physics::releasePhysicsScenes(world());
             EXPECT_TRUE(world().sceneSlots.empty());
             restart();
         }
@@ -118,9 +118,9 @@ TEST_F(SimulationThreads, TeardownWhileStepsRunIsSafe)
 
 TEST(StepAverages, NoScenesGiveZero)
 {
-    PhysicsWorld world;
-    EXPECT_EQ(averageStepsPerSecond(world, true), 0u);
-    EXPECT_EQ(averageTotalSteps(world), 0u);
+    physics::PhysicsWorld world;
+    EXPECT_EQ(physics::averageStepsPerSecond(world, true), 0u);
+    EXPECT_EQ(physics::averageTotalSteps(world), 0u);
 }
 
 } // namespace

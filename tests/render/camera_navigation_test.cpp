@@ -16,22 +16,22 @@ using Murvane_nsp::mvVector4;
 namespace {
 
 struct Navigation : ::testing::Test {
-    Demo d;
+    render::Demo d;
     mvCamera camera {"Main_Camera", 60.0f, 4.0f / 3.0f, 1.0f, 2000.0f};
 
     void SetUp() override
     {
-        resetNavigation(d.navigation);
-        applyInitialView(d.navigation, &camera, 800, 600);
+        render::resetNavigation(d.navigation);
+        render::applyInitialView(d.navigation, &camera, 800, 600);
     }
     mvVector4 position() const { return camera.getTripod()->getPosition(); }
     float distanceFromOrigin() const { return Murvane_nsp::length3(position()); }
     void drag(int fromX, int fromY, int toX, int toY, int keyFlags = 0)
     {
-        postNavigationInput(d, {NavigationInputKind::LeftButtonDown, fromX, fromY});
-        postNavigationInput(d, {NavigationInputKind::MouseMove, toX, toY, keyFlags});
-        postNavigationInput(d, {NavigationInputKind::LeftButtonUp});
-        updateCamera(d, false, 0.0f);
+        render::postNavigationInput(d, {render::NavigationInputKind::LeftButtonDown, fromX, fromY});
+        render::postNavigationInput(d, {render::NavigationInputKind::MouseMove, toX, toY, keyFlags});
+        render::postNavigationInput(d, {render::NavigationInputKind::LeftButtonUp});
+        render::updateCamera(d, false, 0.0f);
     }
 };
 
@@ -71,35 +71,35 @@ TEST_F(Navigation, PitchStopsAtEightyDegreesEitherWay)
 
 TEST_F(Navigation, MovesWithoutTheButtonHeldDoNothing)
 {
-    postNavigationInput(d, {NavigationInputKind::MouseMove, 500, 500});
-    updateCamera(d, false, 0.0f);
+    render::postNavigationInput(d, {render::NavigationInputKind::MouseMove, 500, 500});
+    render::updateCamera(d, false, 0.0f);
     EXPECT_FLOAT_EQ(d.navigation.yaw, 60.0f);
 }
 
 TEST_F(Navigation, ReleaseOutsideTheWindowKeepsTheButtonHeldUntilTheNextButtonUp)
 {
-    postNavigationInput(d, {NavigationInputKind::LeftButtonDown, 10, 10});
-    updateCamera(d, false, 0.0f);
-    EXPECT_EQ(inputFlag(d, kInputLeftButtonHeld), 1);
-    EXPECT_EQ(inputFlag(d, kInputLeftButtonReleased), 0);
-    postNavigationInput(d, {NavigationInputKind::LeftButtonUp});
-    updateCamera(d, false, 0.0f);
-    EXPECT_EQ(inputFlag(d, kInputLeftButtonHeld), 0);
-    EXPECT_EQ(inputFlag(d, kInputLeftButtonReleased), 1);
+    render::postNavigationInput(d, {render::NavigationInputKind::LeftButtonDown, 10, 10});
+    render::updateCamera(d, false, 0.0f);
+    EXPECT_EQ(render::inputFlag(d, render::kInputLeftButtonHeld), 1);
+    EXPECT_EQ(render::inputFlag(d, render::kInputLeftButtonReleased), 0);
+    render::postNavigationInput(d, {render::NavigationInputKind::LeftButtonUp});
+    render::updateCamera(d, false, 0.0f);
+    EXPECT_EQ(render::inputFlag(d, render::kInputLeftButtonHeld), 0);
+    EXPECT_EQ(render::inputFlag(d, render::kInputLeftButtonReleased), 1);
 }
 
 TEST_F(Navigation, InputFlagsOutsideTheTableReadZeroAndIgnoreWrites)
 {
-    setInputFlag(d, 12, 5);
-    setInputFlag(d, -1, 5);
-    EXPECT_EQ(inputFlag(d, 12), 0);
-    EXPECT_EQ(inputFlag(d, -1), 0);
+    render::setInputFlag(d, 12, 5);
+    render::setInputFlag(d, -1, 5);
+    EXPECT_EQ(render::inputFlag(d, 12), 0);
+    EXPECT_EQ(render::inputFlag(d, -1), 0);
 }
 
 TEST_F(Navigation, CtrlDragPansCameraAndTargetTogether)
 {
     const mvVector4 cameraBefore = position(), targetBefore = d.navigation.target;
-    drag(100, 100, 140, 80, kCtrlKeyFlag);
+    drag(100, 100, 140, 80, render::kCtrlKeyFlag);
     const mvVector4 cameraMove = position() - cameraBefore, targetMove = d.navigation.target - targetBefore;
     EXPECT_GT(Murvane_nsp::length3(cameraMove), 1.0f);
     EXPECT_NEAR(cameraMove.x, targetMove.x, 1e-4);
@@ -112,8 +112,8 @@ TEST_F(Navigation, CtrlDragPansCameraAndTargetTogether)
 TEST_F(Navigation, WheelStepsAreOneTenthOfAUnitWhateverTheDelta)
 {
     const float before = distanceFromOrigin();
-    postNavigationInput(d, {NavigationInputKind::MouseWheel, 0, 0, 0, -1200});
-    updateCamera(d, false, 0.0f);
+    render::postNavigationInput(d, {render::NavigationInputKind::MouseWheel, 0, 0, 0, -1200});
+    render::updateCamera(d, false, 0.0f);
     EXPECT_NEAR(distanceFromOrigin() - before, 0.1f, 0.02f);
 }
 
@@ -122,11 +122,11 @@ TEST_F(Navigation, ZoomingInStopsWithinTenUnitsOfTheWorldOriginEvenWithAPannedTa
     d.navigation.target = {0.0f, 3.0f, -200.0f, 1.0f}; // far away: the limit is about the origin
     camera.setViewParams({0.0f, 0.0f, 30.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f});
     for (int i = 0; i < 400; ++i)
-        zoom(d.navigation, 0.016f, -100.0f);
+        render::zoom(d.navigation, 0.016f, -100.0f);
     EXPECT_LT(distanceFromOrigin(), 10.0f);
     EXPECT_GT(distanceFromOrigin(), 9.8f);
     for (int i = 0; i < 400; ++i)
-        zoom(d.navigation, 0.016f, 100.0f);
+        render::zoom(d.navigation, 0.016f, 100.0f);
     EXPECT_GT(distanceFromOrigin(), 70.0f);
 }
 
@@ -135,24 +135,24 @@ TEST_F(Navigation, HeldKeysMoveTenUnitsPerSecond)
     camera.setViewParams({0.0f, 0.0f, 40.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f});
     std::uint8_t keys[256] = {};
     keys['W'] = 0x80;
-    applyHeldKeys(d, keys, 0.5f);
+    render::applyHeldKeys(d, keys, 0.5f);
     EXPECT_NEAR(distanceFromOrigin(), 35.0f, 1e-3);
     keys['W'] = 0;
     keys[platform::kKeyDown] = 0x80;
-    applyHeldKeys(d, keys, 1.0f);
+    render::applyHeldKeys(d, keys, 1.0f);
     EXPECT_NEAR(distanceFromOrigin(), 45.0f, 1e-3);
-    EXPECT_EQ(inputFlag(d, kInputForward), 0);
-    EXPECT_EQ(inputFlag(d, kInputBackward), 0);
+    EXPECT_EQ(render::inputFlag(d, render::kInputForward), 0);
+    EXPECT_EQ(render::inputFlag(d, render::kInputBackward), 0);
 }
 
 TEST_F(Navigation, BenchmarkCircleTakesThirtySixSecondsPerTurn)
 {
-    updateCamera(d, true, 9.0f); // a quarter turn
+    render::updateCamera(d, true, 9.0f); // a quarter turn
     EXPECT_NEAR(position().x, 0.0f, 1e-3);
     EXPECT_NEAR(position().y, 10.0f, 1e-3);
     EXPECT_NEAR(position().z, 18.0f, 1e-3);
     for (int i = 0; i < 27; ++i)
-        updateCamera(d, true, 1.0f);
+        render::updateCamera(d, true, 1.0f);
     EXPECT_NEAR(position().x, 18.0f, 1e-2);
     EXPECT_NEAR(position().y, 15.0f, 1e-2);
     EXPECT_NEAR(position().z, 0.0f, 1e-2);
@@ -160,21 +160,21 @@ TEST_F(Navigation, BenchmarkCircleTakesThirtySixSecondsPerTurn)
 
 TEST_F(Navigation, ConsecutiveMovesAreMergedInTheQueue)
 {
-    postNavigationInput(d, {NavigationInputKind::LeftButtonDown, 0, 0});
+    render::postNavigationInput(d, {render::NavigationInputKind::LeftButtonDown, 0, 0});
     for (int i = 1; i <= 100; ++i)
-        postNavigationInput(d, {NavigationInputKind::MouseMove, i, 0});
+        render::postNavigationInput(d, {render::NavigationInputKind::MouseMove, i, 0});
     EXPECT_EQ(d.navigation.pendingInput.size(), 2u);
-    updateCamera(d, false, 0.0f);
+    render::updateCamera(d, false, 0.0f);
     EXPECT_FLOAT_EQ(d.navigation.yaw, 70.0f);
 }
 
 TEST_F(Navigation, MessagesFromTheWindowUnpackTheirCoordinates)
 {
-    postNavigationMessage(d, platform::Message::LeftButtonDown, platform::kMouseLeftButton, platform::packWords(-5, 7));
-    postNavigationMessage(d, platform::Message::MouseMove, platform::kMouseLeftButton, platform::packWords(15, 17));
-    postNavigationMessage(d, platform::Message::RightButtonDown, 0, 0);
+    render::postNavigationMessage(d, platform::Message::LeftButtonDown, platform::kMouseLeftButton, platform::packWords(-5, 7));
+    render::postNavigationMessage(d, platform::Message::MouseMove, platform::kMouseLeftButton, platform::packWords(15, 17));
+    render::postNavigationMessage(d, platform::Message::RightButtonDown, 0, 0);
     ASSERT_EQ(d.navigation.pendingInput.size(), 2u);
-    updateCamera(d, false, 0.0f);
+    render::updateCamera(d, false, 0.0f);
     EXPECT_FLOAT_EQ(d.navigation.yaw, 62.0f);
     EXPECT_FLOAT_EQ(d.navigation.pitch, 41.0f);
 }
@@ -186,16 +186,16 @@ TEST_F(Navigation, InputFromAnotherThreadReachesTheCameraWhole)
     const float radius = Murvane_nsp::length3(position() - d.navigation.target);
     std::thread window([this] {
         for (int i = 0; i < 2000; ++i) {
-            postNavigationInput(d, {NavigationInputKind::LeftButtonDown, 0, 0});
-            postNavigationInput(d, {NavigationInputKind::MouseMove, i % 50, i % 30});
-            postNavigationInput(d, {NavigationInputKind::LeftButtonUp});
+            render::postNavigationInput(d, {render::NavigationInputKind::LeftButtonDown, 0, 0});
+            render::postNavigationInput(d, {render::NavigationInputKind::MouseMove, i % 50, i % 30});
+            render::postNavigationInput(d, {render::NavigationInputKind::LeftButtonUp});
         }
     });
     for (int frame = 0; frame < 500; ++frame) {
-        updateCamera(d, false, 0.001f);
+        render::updateCamera(d, false, 0.001f);
         ASSERT_NEAR(Murvane_nsp::length3(position() - d.navigation.target), radius, 1e-2);
     }
     window.join();
-    updateCamera(d, false, 0.0f);
+    render::updateCamera(d, false, 0.0f);
     EXPECT_TRUE(d.navigation.pendingInput.empty());
 }

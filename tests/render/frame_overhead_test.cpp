@@ -140,7 +140,7 @@ struct Look {
 // A filled scene (one-second particles) in each configuration of the frame.
 class FrameOverhead : public SceneFixture, public ::testing::WithParamInterface<Look> {
 protected:
-    void configure(StartupOptions& options) override
+    void configure(core::StartupOptions& options) override
     {
         options.particles_lifetime = 1.0f;
         options.add_post_fx = GetParam().postFx;
@@ -170,7 +170,7 @@ TEST_P(FrameOverhead, TheStandInsSeeTheEnginesQueriesAndAllocations)
     counting = true;
     Murvane_nsp::forgetGlStateShadow();
     Murvane_nsp::isGlStateOn(Murvane_nsp::MV_STATE_BLEND);
-    glGetUniformLocation(demo().scene.ground->getMaterial()->getGpuShader(Murvane_nsp::MV_SHADER_MAIN)->getProgramId(), "diffuseMap");
+    glGetUniformLocation(render::demo().scene.ground->getMaterial()->getGpuShader(Murvane_nsp::MV_SHADER_MAIN)->getProgramId(), "diffuseMap");
     auto* probe = new std::vector<int>(1);
     counting = false;
     delete probe;
@@ -181,12 +181,12 @@ TEST_P(FrameOverhead, TheStandInsSeeTheEnginesQueriesAndAllocations)
 TEST_P(FrameOverhead, DrawingTheSceneAgainQueriesNothingAndAllocatesNothing)
 {
     for (int frame = 0; frame < 12; ++frame)
-        renderFrame(0.02f);
-    ASSERT_GT(demo().particleTotal, 10000u);
+        app::renderFrame(0.02f);
+    ASSERT_GT(render::demo().particleTotal, 10000u);
     glQueries = 0;
     allocations = 0;
     counting = true;
-    drawScene(demo(), 0.02f);
+    render::drawScene(render::demo(), 0.02f);
     counting = false;
     EXPECT_EQ(glQueries, 0);
     EXPECT_EQ(allocations, 0);
@@ -195,9 +195,9 @@ TEST_P(FrameOverhead, DrawingTheSceneAgainQueriesNothingAndAllocatesNothing)
 TEST_P(FrameOverhead, ScreenshotShowsTheFrameOnADriverThatFlips)
 {
     swapLeavesGarbage = true;
-    renderFrame(0.016f);
-    demo().screenshotRequested = true;
-    renderFrame(0.016f);
+    app::renderFrame(0.016f);
+    render::demo().screenshotRequested = true;
+    app::renderFrame(0.016f);
     std::ifstream file("./cascadium_000000.jpg", std::ios::binary);
     ASSERT_TRUE(file.good());
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -11,13 +11,13 @@
 
 namespace {
 
-FluidSlot fluidWithTwoParticles()
+physics::FluidSlot fluidWithTwoParticles()
 {
-    FluidSlot fluid;
+    physics::FluidSlot fluid;
     fluid.maxParticles = 4;
     fluid.lifetime = 10.0f;
-    fluid.renderPositions = AlignedBuffer<float>(12);
-    fluid.renderLifetimes = AlignedBuffer<float>(12);
+    fluid.renderPositions = physics::AlignedBuffer<float>(12);
+    fluid.renderLifetimes = physics::AlignedBuffer<float>(12);
     const float positions[] = { 1, 2, 3, 4, 5, 6 };
     std::copy_n(positions, 6, fluid.renderPositions.data());
     fluid.renderLifetimes.data()[0] = 10.0f;
@@ -29,8 +29,8 @@ FluidSlot fluidWithTwoParticles()
 
 TEST(RenderCopies, ColouredForTheLookOnlyWhenFresh)
 {
-    FluidSlot fluid = fluidWithTwoParticles();
-    refreshRenderCopies(fluid, ParticleType::Point);
+    physics::FluidSlot fluid = fluidWithTwoParticles();
+    render::refreshRenderCopies(fluid, core::ParticleType::Point);
     EXPECT_FALSE(fluid.renderDataFresh);
     const float* v = fluid.rendererVertices.data();
     const float* c = fluid.rendererLifeFactors.data();
@@ -39,12 +39,12 @@ TEST(RenderCopies, ColouredForTheLookOnlyWhenFresh)
 
     // Without new data the copies stay, whatever the look.
     fluid.renderPositions.data()[0] = 99;
-    refreshRenderCopies(fluid, ParticleType::Lava);
+    render::refreshRenderCopies(fluid, core::ParticleType::Lava);
     EXPECT_FLOAT_EQ(v[0], 1);
     EXPECT_FLOAT_EQ(c[0], 1);
 
     fluid.renderDataFresh = true;
-    refreshRenderCopies(fluid, ParticleType::Lava);
+    render::refreshRenderCopies(fluid, core::ParticleType::Lava);
     EXPECT_FLOAT_EQ(v[0], 99);
     EXPECT_EQ(std::vector<float>(c, c + 8), (std::vector<float> { 0.8f, 0.8f, 0.8f, 0.6f, 0.4f, 0.4f, 0.4f, 0.3f }));
 }
@@ -56,8 +56,8 @@ TEST(ParticleShaders, SmileyVertexStagesKeepTheirPositionInvariant)
 {
     for (bool amd : {false, true})
         for (bool postFx : {false, true}) {
-            const ParticleShaderVariant variant {amd, postFx};
-            for (const std::string& source : {particleVertexShaderSource(variant), particleAmbientVertexShaderSource(variant)}) {
+            const render::ParticleShaderVariant variant {amd, postFx};
+            for (const std::string& source : {render::particleVertexShaderSource(variant), render::particleAmbientVertexShaderSource(variant)}) {
                 const auto declared = source.find("invariant gl_Position;");
                 ASSERT_NE(declared, std::string::npos) << source;
                 EXPECT_LT(declared, source.find("void main()"));
@@ -70,15 +70,15 @@ TEST(ParticleShaders, SmileyVertexStagesKeepTheirPositionInvariant)
 // the full particle budget.
 class ParticleLooks : public SceneFixture {
 protected:
-    void configure(StartupOptions& options) override { options.particles_lifetime = 1.0f; }
+    void configure(core::StartupOptions& options) override { options.particles_lifetime = 1.0f; }
 
     // Pixels of the frame that pass the test, after a few frames in the look.
-    int countPixels(ParticleType look, bool visible, const std::function<bool(const unsigned char*)>& test)
+    int countPixels(core::ParticleType look, bool visible, const std::function<bool(const unsigned char*)>& test)
     {
-        startupOptions().particle_type = look;
-        demo().particlesVisible = visible;
+        core::startupOptions().particle_type = look;
+        render::demo().particlesVisible = visible;
         for (int frame = 0; frame < 3; ++frame)
-            renderFrame(0.02f);
+            app::renderFrame(0.02f);
         const std::vector<unsigned char> frame = readFrame();
         int count = 0;
         for (std::size_t i = 0; i < frame.size(); i += 3)
@@ -89,8 +89,8 @@ protected:
     void fill()
     {
         for (int frame = 0; frame < 12; ++frame)
-            renderFrame(0.02f);
-        ASSERT_GT(demo().particleTotal, 10000u);
+            app::renderFrame(0.02f);
+        ASSERT_GT(render::demo().particleTotal, 10000u);
     }
 };
 
@@ -112,34 +112,34 @@ bool glowing(const unsigned char* p)
 TEST_F(ParticleLooks, SmileyParticlesAreLitRedSpheres)
 {
     fill();
-    const int hidden = countPixels(ParticleType::Smiley, false, deepRed);
-    const int shown = countPixels(ParticleType::Smiley, true, deepRed);
+    const int hidden = countPixels(core::ParticleType::Smiley, false, deepRed);
+    const int shown = countPixels(core::ParticleType::Smiley, true, deepRed);
     EXPECT_GT(shown, hidden + 500) << "hidden " << hidden << ", shown " << shown;
 }
 
 TEST_F(ParticleLooks, PointParticlesArePalePoints)
 {
     fill();
-    const int hidden = countPixels(ParticleType::Point, false, pale);
-    const int shown = countPixels(ParticleType::Point, true, pale);
+    const int hidden = countPixels(core::ParticleType::Point, false, pale);
+    const int shown = countPixels(core::ParticleType::Point, true, pale);
     EXPECT_GT(shown, hidden + 500) << "hidden " << hidden << ", shown " << shown;
 }
 
 TEST_F(ParticleLooks, LavaParticlesGlow)
 {
     fill();
-    demo().pointSpritesSupported = true; // Mesa draws point sprites; the library is not started here
-    const int hidden = countPixels(ParticleType::Lava, false, glowing);
-    const int shown = countPixels(ParticleType::Lava, true, glowing);
+    render::demo().pointSpritesSupported = true; // Mesa draws point sprites; the library is not started here
+    const int hidden = countPixels(core::ParticleType::Lava, false, glowing);
+    const int shown = countPixels(core::ParticleType::Lava, true, glowing);
     EXPECT_GT(shown, hidden + 500) << "hidden " << hidden << ", shown " << shown;
 }
 
 TEST_F(ParticleLooks, LavaFallsBackToPointsWithoutPointSprites)
 {
     fill();
-    demo().pointSpritesSupported = false;
-    const int lava = countPixels(ParticleType::Lava, true, pale);
-    const int points = countPixels(ParticleType::Point, true, pale);
+    render::demo().pointSpritesSupported = false;
+    const int lava = countPixels(core::ParticleType::Lava, true, pale);
+    const int points = countPixels(core::ParticleType::Point, true, pale);
     EXPECT_GT(lava, 500);
     EXPECT_NEAR(lava, points, points / 4 + 50);
 }

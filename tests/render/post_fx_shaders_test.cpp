@@ -92,21 +92,21 @@ TEST_F(PostFxShaders, TheDriverGetsTheLanguageFormItOffers)
 {
     // Mesa offers GLSL 1.30 and later here, so the composite is GLSL 1.30.
     ASSERT_GE(mvRenderer::getInstance()->getHardwareCaps()->getShadingLanguageVersion(), 130);
-    EXPECT_EQ(integerGlslHeader(*mvRenderer::getInstance()->getHardwareCaps()), kGlsl130);
+    EXPECT_EQ(render::integerGlslHeader(*mvRenderer::getInstance()->getHardwareCaps()), kGlsl130);
 }
 
 TEST_F(PostFxShaders, IntegerHashMatchesTheCpu)
 {
     for (const std::string& header : {kGlsl130, kGlsl120WithExtension}) {
         SCOPED_TRACE(header);
-        const std::string pixel = header + noiseGlsl() + R"(void main()
+        const std::string pixel = header + render::noiseGlsl() + R"(void main()
 {
     vec2 p = floor(gl_FragCoord.xy);
     vec2 x = vec2((p.x * 37.0 + 0.25) / 40.0, p.y - 32.0);
     gl_FragColor = vec4(rnd(x) * 0.5 + 0.5, 0.0, 0.0, 1.0);
 }
 )";
-        mvGpuShader* shader = build(postFxVertexShaderSource(), pixel);
+        mvGpuShader* shader = build(render::postFxVertexShaderSource(), pixel);
         ASSERT_NE(shader, nullptr);
         mvRenderTarget target;
         ASSERT_EQ(target.createColorTarget("rnd", kSize, kSize, 4, 3, 1, 0), MV_OK);
@@ -142,13 +142,13 @@ TEST_F(PostFxShaders, IntegerHashMatchesTheCpu)
 
 TEST_F(PostFxShaders, EverySourceCompilesInBothLanguageForms)
 {
-    const std::string vertex = postFxVertexShaderSource();
-    EXPECT_NE(build(vertex, extractPixelShaderSource()), nullptr);
-    EXPECT_NE(build(vertex, blurPixelShaderSource()), nullptr);
+    const std::string vertex = render::postFxVertexShaderSource();
+    EXPECT_NE(build(vertex, render::extractPixelShaderSource()), nullptr);
+    EXPECT_NE(build(vertex, render::blurPixelShaderSource()), nullptr);
     for (const std::string& header : {kGlsl130, kGlsl120WithExtension}) {
         SCOPED_TRACE(header);
-        EXPECT_NE(build(vertex, bloomPixelShaderSource(header)), nullptr);
+        EXPECT_NE(build(vertex, render::bloomPixelShaderSource(header)), nullptr);
         for (int iterations : {80, 40})
-            EXPECT_NE(build(backgroundVertexShaderSource(), backgroundPixelShaderSource(header, iterations)), nullptr);
+            EXPECT_NE(build(render::backgroundVertexShaderSource(), render::backgroundPixelShaderSource(header, iterations)), nullptr);
     }
 }

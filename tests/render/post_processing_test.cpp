@@ -65,7 +65,7 @@ constexpr float kLit[3] = {-7.0f, 0.0f, 12.0f};
 // A stability run with the post-process and one-second particles.
 class PostFx : public SceneFixture {
 protected:
-    void configure(StartupOptions& options) override
+    void configure(core::StartupOptions& options) override
     {
         options.add_post_fx = 1;
         options.particles_lifetime = 1.0f;
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(PostFx, MakesItsSixTargetsAndThreeShaders)
 {
-    const PostProcessing& p = demo().scene.postFx;
+    const render::PostProcessing& p = render::demo().scene.postFx;
     struct Target {
         const mvRenderTarget* target;
         const char* name;
@@ -102,10 +102,10 @@ TEST_F(PostFx, MakesItsSixTargetsAndThreeShaders)
 TEST_F(PostFx, GlowMaskIsOrangeExactlyWhereTheSceneIsBrightRed)
 {
     for (int frame = 0; frame < 14; ++frame)
-        renderFrame(0.02f);
-    ASSERT_GT(demo().particleTotal, 10000u);
-    const std::vector<unsigned char> scene = targetPixels(demo().scene.postFx.sceneTarget);
-    const std::vector<unsigned char> mask = targetPixels(demo().scene.postFx.luminanceTarget);
+        app::renderFrame(0.02f);
+    ASSERT_GT(render::demo().particleTotal, 10000u);
+    const std::vector<unsigned char> scene = targetPixels(render::demo().scene.postFx.sceneTarget);
+    const std::vector<unsigned char> mask = targetPixels(render::demo().scene.postFx.luminanceTarget);
     ASSERT_EQ(scene.size(), mask.size());
     int orange = 0, wrong = 0;
     for (std::size_t i = 0; i < scene.size(); i += 4) {
@@ -125,7 +125,7 @@ TEST_F(PostFx, GlowMaskIsOrangeExactlyWhereTheSceneIsBrightRed)
 TEST_F(PostFx, CompositeInterlacesTheColumnsInTheWindow)
 {
     for (int frame = 0; frame < 14; ++frame)
-        renderFrame(0.02f);
+        app::renderFrame(0.02f);
     const auto means = meansByColumnClass(readFrame(), kWidth, kHeight, kHeight / 2);
     // Column classes 0, 1, 2 amplify blue, green and red by 2.4 against 0.9.
     EXPECT_GT(means[0][2], 1.4 * means[1][2]);
@@ -136,9 +136,9 @@ TEST_F(PostFx, CompositeInterlacesTheColumnsInTheWindow)
 
 TEST_F(PostFx, ShadowsStillReachTheOffScreenScene)
 {
-    demo().scene.mainCamera->setViewParams({-30.0f, 20.0f, 6.0f, 1.0f}, {-6.0f, 0.0f, 6.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
-    demo().particlesVisible = false;
-    renderFrame(0.016f);
+    render::demo().scene.mainCamera->setViewParams({-30.0f, 20.0f, 6.0f, 1.0f}, {-6.0f, 0.0f, 6.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
+    render::demo().particlesVisible = false;
+    app::renderFrame(0.016f);
     const float shadowed = brightnessAt(kShadowed[0], kShadowed[1], kShadowed[2]);
     const float lit = brightnessAt(kLit[0], kLit[1], kLit[2]);
     EXPECT_LT(shadowed, lit * 0.7f) << "shadowed " << shadowed << ", lit " << lit;
@@ -149,7 +149,7 @@ using PlainRun = SceneFixture;
 
 TEST_F(PlainRun, HasNoPostProcessNoBackgroundAndNoProgressBar)
 {
-    const Demo& d = demo();
+    const render::Demo& d = render::demo();
     EXPECT_EQ(d.scene.postFx.sceneTarget, nullptr);
     EXPECT_EQ(d.scene.postFx.luminanceTarget, nullptr);
     EXPECT_EQ(d.scene.postFx.bloomShader, nullptr);
@@ -162,16 +162,16 @@ TEST_F(PlainRun, HasNoPostProcessNoBackgroundAndNoProgressBar)
 // A benchmark run of 60 seconds.
 class BenchmarkRun : public SceneFixture {
 protected:
-    void configure(StartupOptions& options) override
+    void configure(core::StartupOptions& options) override
     {
-        options.run_mode = RunMode::Benchmark;
+        options.run_mode = core::RunMode::Benchmark;
         options.max_time = 60000;
     }
     float rightEdge() const
     {
         Murvane_nsp::mvVector4 top, bottom;
-        EXPECT_TRUE(demo().hud.progressBarQuad->getVertexPosition(3, top));
-        EXPECT_TRUE(demo().hud.progressBarQuad->getVertexPosition(1, bottom));
+        EXPECT_TRUE(render::demo().hud.progressBarQuad->getVertexPosition(3, top));
+        EXPECT_TRUE(render::demo().hud.progressBarQuad->getVertexPosition(1, bottom));
         EXPECT_FLOAT_EQ(top.x, bottom.x);
         return top.x;
     }
@@ -179,16 +179,16 @@ protected:
 
 TEST_F(BenchmarkRun, ProgressBarGrowsByItsShareOfTheFrameTimeOnceMeasuring)
 {
-    ASSERT_NE(demo().hud.progressBarQuad, nullptr);
-    ASSERT_NE(demo().hud.progressBackQuad, nullptr);
-    EXPECT_EQ(demo().hud.progressBarQuad->getName(), "ProgressBar_Hud");
-    EXPECT_EQ(demo().hud.progressBackQuad->getName(), "ProgressBarBkg_Hud");
-    runStats().benchmarkStarted = false;
-    renderFrame(0.5f);
+    ASSERT_NE(render::demo().hud.progressBarQuad, nullptr);
+    ASSERT_NE(render::demo().hud.progressBackQuad, nullptr);
+    EXPECT_EQ(render::demo().hud.progressBarQuad->getName(), "ProgressBar_Hud");
+    EXPECT_EQ(render::demo().hud.progressBackQuad->getName(), "ProgressBarBkg_Hud");
+    core::runStats().benchmarkStarted = false;
+    app::renderFrame(0.5f);
     EXPECT_FLOAT_EQ(rightEdge(), 0.5f) << "no growth during the warm-up";
-    runStats().benchmarkStarted = true;
+    core::runStats().benchmarkStarted = true;
     for (int frame = 0; frame < 3; ++frame)
-        renderFrame(0.5f);
+        app::renderFrame(0.5f);
     // 1.5 s of a 60 s run: 1/40 of the 320-pixel window.
     EXPECT_NEAR(rightEdge(), 0.5f + 8.0f, 1e-3f);
 
@@ -204,23 +204,23 @@ TEST_F(BenchmarkRun, ProgressBarGrowsByItsShareOfTheFrameTimeOnceMeasuring)
 
 TEST(BackgroundIterations, FortyOnlyForThe720LinePreset)
 {
-    EXPECT_EQ(backgroundIterations(true, 720), 40);
-    EXPECT_EQ(backgroundIterations(false, 720), 80);
-    EXPECT_EQ(backgroundIterations(true, 600), 80);
+    EXPECT_EQ(render::backgroundIterations(true, 720), 40);
+    EXPECT_EQ(render::backgroundIterations(false, 720), 80);
+    EXPECT_EQ(render::backgroundIterations(true, 600), 80);
 }
 
 // "More graphics load" in a stability run.
 class MoreGraphicsLoad : public SceneFixture {
 protected:
-    void configure(StartupOptions& options) override { options.increase_graphx_workload = 1; }
+    void configure(core::StartupOptions& options) override { options.increase_graphx_workload = 1; }
 };
 
 TEST_F(MoreGraphicsLoad, BackgroundVeilsTheClearColour)
 {
-    ASSERT_NE(demo().hud.backgroundQuad, nullptr);
-    ASSERT_NE(demo().hud.backgroundShader, nullptr);
-    EXPECT_EQ(demo().hud.backgroundShader->getName(), "BkgImgShader");
-    renderFrame(0.016f);
+    ASSERT_NE(render::demo().hud.backgroundQuad, nullptr);
+    ASSERT_NE(render::demo().hud.backgroundShader, nullptr);
+    EXPECT_EQ(render::demo().hud.backgroundShader->getName(), "BkgImgShader");
+    app::renderFrame(0.016f);
     // The top rows show the sky: exactly the clear colour (18, 0, 0) without
     // the background, which veils it in faint blue and green.
     int veiled = 0, count = 0;
@@ -236,7 +236,7 @@ TEST_F(MoreGraphicsLoad, BackgroundVeilsTheClearColour)
 
 TEST_F(PlainRun, SkyIsTheClearColour)
 {
-    renderFrame(0.016f);
+    app::renderFrame(0.016f);
     for (int x = 0; x < kWidth; x += 16) {
         unsigned char rgb[3];
         readPixel(x, 10, rgb);

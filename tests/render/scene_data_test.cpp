@@ -48,11 +48,11 @@ class StonesPicture : public SceneFixture, public ::testing::WithParamInterface<
 
 TEST_P(StonesPicture, ObstaclesDrawWithoutMaterialInTheirVertexColour)
 {
-    Demo& d = demo();
+    render::Demo& d = render::demo();
     for (Murvane_nsp::mvMesh* sphere : d.scene.spheres)
         EXPECT_EQ(sphere->getMaterial(), nullptr);
     EXPECT_EQ(d.scene.pillar->getMaterial(), nullptr);
-    renderFrame(0.016f);
+    app::renderFrame(0.016f);
     int px = 0, py = 0;
     project(2.0f, 5.0f, 8.0f, px, py); // the sphere nearest to the camera
     unsigned char rgb[3];
@@ -74,11 +74,11 @@ class CementPicture : public SceneFixture, public ::testing::WithParamInterface<
 
 TEST_P(CementPicture, GroundStaysUntexturedButLit)
 {
-    Demo& d = demo();
+    render::Demo& d = render::demo();
     ASSERT_NE(d.scene.ground->getMaterial(), nullptr);
     EXPECT_EQ(d.scene.ground->getMaterial()->getTextureCount(), 0u);
     EXPECT_NE(d.scene.spheres[0]->getMaterial(), nullptr);
-    renderFrame(0.016f);
+    app::renderFrame(0.016f);
     EXPECT_GT(brightnessAt(10.0f, 0.0f, 0.0f), 60.0f);
 }
 

@@ -42,14 +42,14 @@ void SceneFixture::SetUp()
     }
     fs::current_path(workDir_);
 
-    StartupOptions& options = startupOptions();
-    setDefaultOptions(options, platform::logicalProcessorCount());
+    core::StartupOptions& options = core::startupOptions();
+    core::setDefaultOptions(options, platform::logicalProcessorCount());
     options.width = kWidth;
     options.height = kHeight;
-    options.run_mode = RunMode::StabilityTest;
+    options.run_mode = core::RunMode::StabilityTest;
     options.fullscreen = 0;
     configure(options);
-    deriveRunConfig(options, runConfig());
+    core::deriveRunConfig(options, core::runConfig());
 
     platform::WindowOptions windowOptions;
     windowOptions.title = "render test";
@@ -58,13 +58,13 @@ void SceneFixture::SetUp()
     window_ = platform::createWindow(windowOptions);
     ASSERT_NE(window_, nullptr) << "no window: is a display available?";
     demoStarted_ = true;
-    ASSERT_TRUE(initDemo(window_, kWidth, kHeight));
+    ASSERT_TRUE(render::initDemo(window_, kWidth, kHeight));
 }
 
 void SceneFixture::TearDown()
 {
     if (demoStarted_)
-        shutdownDemo();
+        render::shutdownDemo();
     if (window_)
         platform::destroyWindow(window_);
     fs::current_path(previousDir_);
@@ -95,7 +95,7 @@ std::vector<unsigned char> SceneFixture::readFrame() const
 void SceneFixture::project(float x, float y, float z, int& px, int& py) const
 {
     using namespace Murvane_nsp;
-    const mvCamera* camera = demo().scene.mainCamera;
+    const mvCamera* camera = render::demo().scene.mainCamera;
     mvMatrix4 view, projection;
     std::copy_n(camera->getViewMatrix(), 16, view.m);
     std::copy_n(camera->getProjectionMatrix(), 16, projection.m);

@@ -19,7 +19,7 @@ namespace {
 // Looks across the sphere shadows from the side away from the light.
 void lookAtShadowSide()
 {
-    demo().scene.mainCamera->setViewParams({-30.0f, 20.0f, 6.0f, 1.0f}, {-6.0f, 0.0f, 6.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
+    render::demo().scene.mainCamera->setViewParams({-30.0f, 20.0f, 6.0f, 1.0f}, {-6.0f, 0.0f, 6.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
 }
 
 // In the shadow of the big sphere at (-1, 3.8, 1.5), and a lit ground point
@@ -34,7 +34,7 @@ using ScenePasses = SceneFixture;
 TEST_F(ScenePasses, SphereShadowOnTheGroundIsDarkerThanLitGround)
 {
     lookAtShadowSide();
-    renderFrame(0.016f);
+    app::renderFrame(0.016f);
     float shadowed = brightnessAt(kShadowed[0], kShadowed[1], kShadowed[2]);
     float lit = brightnessAt(kLit[0], kLit[1], kLit[2]);
     EXPECT_LT(shadowed, lit * 0.7f) << "shadowed " << shadowed << ", lit " << lit;
@@ -43,9 +43,9 @@ TEST_F(ScenePasses, SphereShadowOnTheGroundIsDarkerThanLitGround)
 
 TEST_F(ScenePasses, WithoutShadowCastingLightsOnlyTheDimRedAmbientPassShows)
 {
-    demo().scene.lightList.clear();
+    render::demo().scene.lightList.clear();
     lookAtShadowSide();
-    renderFrame(0.016f);
+    app::renderFrame(0.016f);
     int px = 0, py = 0;
     project(kLit[0], kLit[1], kLit[2], px, py);
     unsigned char rgb[3];
@@ -58,16 +58,16 @@ TEST_F(ScenePasses, WithoutShadowCastingLightsOnlyTheDimRedAmbientPassShows)
 
 TEST_F(ScenePasses, GroundIsDrawnAgainAfterBeingLeftOutOfTheShadowMap)
 {
-    renderFrame(0.016f);
-    EXPECT_TRUE(demo().scene.ground->isVisible());
+    app::renderFrame(0.016f);
+    EXPECT_TRUE(render::demo().scene.ground->isVisible());
 }
 
 TEST_F(ScenePasses, ScreenshotShowsTheLitSceneOverTheClearColour)
 {
-    renderFrame(0.016f);
-    demo().screenshotRequested = true;
-    renderFrame(0.016f);
-    EXPECT_FALSE(demo().screenshotRequested);
+    app::renderFrame(0.016f);
+    render::demo().screenshotRequested = true;
+    app::renderFrame(0.016f);
+    EXPECT_FALSE(render::demo().screenshotRequested);
     std::ifstream file("./cascadium_000000.jpg", std::ios::binary);
     ASSERT_TRUE(file.good());
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -99,7 +99,7 @@ TEST_F(ScenePasses, ScreenshotShowsTheLitSceneOverTheClearColour)
     const std::uint8_t* lit = pixel(px, py);
     EXPECT_GT(lit[1], 40);
 
-    demo().screenshotRequested = true;
-    renderFrame(0.016f);
+    render::demo().screenshotRequested = true;
+    app::renderFrame(0.016f);
     EXPECT_TRUE(std::filesystem::exists("./cascadium_000001.jpg"));
 }

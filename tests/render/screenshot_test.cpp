@@ -49,7 +49,7 @@ TEST_F(ScreenshotNames, TableOfExistingFiles)
         for (const char* name : c.existing)
             touch(name);
         unsigned counter = c.counter;
-        EXPECT_EQ(nextScreenshotName(counter), c.expectedName);
+        EXPECT_EQ(render::nextScreenshotName(counter), c.expectedName);
         EXPECT_EQ(counter, c.expectedCounter);
     }
 }

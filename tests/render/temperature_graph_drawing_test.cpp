@@ -31,9 +31,9 @@ protected:
     // Pixels of the curve's colour (0.2, 1.0, 0.2) inside the graph's rectangle.
     int curvePixels() const
     {
-        std::array<float, 2> range = demo().gpus.graphRanges[0];
-        const TemperatureGraphLayout layout =
-            layoutTemperatureGraph(kWidth, kHeight, 0, demo().gpus.histories[0], demo().gpus.records[0], range, false);
+        std::array<float, 2> range = render::demo().gpus.graphRanges[0];
+        const monitor::TemperatureGraphLayout layout =
+            monitor::layoutTemperatureGraph(kWidth, kHeight, 0, render::demo().gpus.histories[0], render::demo().gpus.records[0], range, false);
         const int left = std::min(layout.xLeft, layout.xRight) + kWidth / 2, right = std::max(layout.xLeft, layout.xRight) + kWidth / 2;
         const int top = kHeight / 2 - layout.yTop, bottom = kHeight / 2 - layout.yBottom;
         const std::vector<unsigned char> frame = readFrame();
@@ -52,10 +52,10 @@ protected:
 
 TEST_F(TemperatureGraphDrawing, RisingTemperatureDrawsTheCurveAndHidingTheGraphRemovesIt)
 {
-    Demo& d = demo();
+    render::Demo& d = render::demo();
     ASSERT_EQ(d.gpus.records.size(), 1u);
     for (int frame = 0; frame < 12; ++frame)
-        renderFrame(1.01f);
+        app::renderFrame(1.01f);
     ASSERT_GE(d.gpus.histories[0].size(), 10u);
     EXPECT_GT(d.gpus.histories[0].back().temperature, d.gpus.histories[0].front().temperature);
     const int shown = curvePixels();
@@ -63,7 +63,7 @@ TEST_F(TemperatureGraphDrawing, RisingTemperatureDrawsTheCurveAndHidingTheGraphR
     EXPECT_GT(d.gpus.graphRanges[0][1], d.gpus.graphRanges[0][0]) << "the range follows the rising curve";
 
     d.temperatureGraphShown = false;
-    renderFrame(0.02f);
+    app::renderFrame(0.02f);
     EXPECT_EQ(curvePixels(), 0);
 }
 

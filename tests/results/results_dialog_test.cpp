@@ -17,23 +17,23 @@
 
 namespace {
 
-using namespace results_ids;
+using namespace results::results_ids;
 
 class ResultsDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        setDefaultOptions(startupOptions(), 4);
-        StartupOptions& o = startupOptions();
+        core::setDefaultOptions(core::startupOptions(), 4);
+        core::StartupOptions& o = core::startupOptions();
         o.num_fluid_emitters = 7;
         o.particleCount = 60000;
-        RunConfig& c = runConfig();
-        c = RunConfig {};
+        core::RunConfig& c = core::runConfig();
+        c = core::RunConfig {};
         c.width = 1920;
         c.height = 1080;
         c.reportFullscreen = 1;
         c.durationMs = 60000;
-        RunStats& s = runStats();
+        core::RunStats& s = core::runStats();
         s.globalScore = 1234;
         s.finalAvgFps = 56;
         s.finalMinFps = 10;
@@ -43,8 +43,8 @@ protected:
         s.finalAvgSps = 34;
         s.avgFps = 78;
         s.runFinished = true;
-        SystemSummary& summary = systemSummary();
-        summary = SystemSummary {};
+        core::SystemSummary& summary = core::systemSummary();
+        summary = core::SystemSummary {};
         summary.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
         summary.drivers = "Mesa 22.3.6";
         summary.cpu = "Test CPU";
@@ -52,7 +52,7 @@ protected:
         summary.memory = "16384 MB";
         summary.os = "Debian GNU/Linux 12";
         summary.gpuCount = 2;
-        physicsStatus().sceneOnHardware = false;
+        physics::physicsStatus().sceneOnHardware = false;
     }
     void TearDown() override { platform::showDialogsHeadless(nullptr); }
 
@@ -64,14 +64,14 @@ protected:
             driver(d);
             result = d.ended() ? d.result() : -2;
         });
-        showResultsDialog(nullptr, ResultsRun {1904, 1056});
+        results::showResultsDialog(nullptr, results::ResultsRun {1904, 1056});
         return result;
     }
 };
 
 TEST_F(ResultsDialogTest, PresetRunShowsFrameScoreAndFpsExtremes)
 {
-    startupOptions().presetRun = 1;
+    core::startupOptions().presetRun = 1;
     show([](platform::Dialog& d) {
         EXPECT_EQ(d.caption(), "Pelkora Cascadium v1.4.0 - PhysX benchmark");
         EXPECT_EQ(d.text(kScoreLine), "SCORE: 1234 points, 56 FPS (CPU PhysX)");
@@ -79,13 +79,13 @@ TEST_F(ResultsDialogTest, PresetRunShowsFrameScoreAndFpsExtremes)
         for (const int id : {kSubmit, kNickname, kEmail, kPassword, kEmailLabel, kPasswordLabel, kLoginGroup, kSubmitGroup})
             EXPECT_TRUE(d.isEnabled(id)) << id;
     });
-    EXPECT_FALSE(runStats().runFinished);
+    EXPECT_FALSE(core::runStats().runFinished);
 }
 
 TEST_F(ResultsDialogTest, UserSettingsRunShowsGlobalScoreAndCannotSubmit)
 {
-    startupOptions().presetRun = 0;
-    physicsStatus().sceneOnHardware = true;
+    core::startupOptions().presetRun = 0;
+    physics::physicsStatus().sceneOnHardware = true;
     show([](platform::Dialog& d) {
         EXPECT_EQ(d.text(kScoreLine), "Global SCORE: 1234 points (60000 ms) - GPU PhysX");
         EXPECT_EQ(d.text(kRatesLine), "PhysX: 12 (34 SPS) - GraphX: 56 (78 FPS)");
@@ -103,17 +103,17 @@ TEST_F(ResultsDialogTest, RunAndSystemLines)
         const char* line;
     } cases[] = {{1, "1 emitter - Particles: 60000"}, {0, "0 emitter - Particles: 60000"}, {3, "3 emitters - Particles: 60000"}};
     for (const auto& c : cases) {
-        startupOptions().num_fluid_emitters = c.emitters;
-        runStats().runFinished = true;
+        core::startupOptions().num_fluid_emitters = c.emitters;
+        core::runStats().runFinished = true;
         show([&](platform::Dialog& d) { EXPECT_EQ(d.text(kEmittersLine), c.line); });
     }
-    StartupOptions& o = startupOptions();
+    core::StartupOptions& o = core::startupOptions();
     o.multithreaded_physx = 1;
     o.threads_sync = 0;
     o.multicore_cpu_physx = 0;
     o.add_post_fx = 1;
-    systemSummary().msaaSamples = 4;
-    runStats().runFinished = true;
+    core::systemSummary().msaaSamples = 4;
+    core::runStats().runFinished = true;
     show([](platform::Dialog& d) {
         EXPECT_EQ(d.text(kThreadingLine), "Multithreaded:ON (async:ON), CPU multicore:OFF");
         EXPECT_EQ(d.text(kDisplayLine), "1920x1080(FS) - MSAA:4X - PostFX:ON");
@@ -160,7 +160,7 @@ TEST_F(ResultsDialogTest, Colours)
 
 TEST_F(ResultsDialogTest, TypedEmailIsKeptAndShownAgain)
 {
-    startupOptions().presetRun = 1;
+    core::startupOptions().presetRun = 1;
     EXPECT_EQ(show([](platform::Dialog& d) {
                   EXPECT_EQ(d.text(kEmail), "");
                   platform::typeText(d, kEmail, "someone@example.org-and-more-than-31-characters");
@@ -168,8 +168,8 @@ TEST_F(ResultsDialogTest, TypedEmailIsKeptAndShownAgain)
                   platform::pressControl(d, kClose);
               }),
               platform::kIdOk);
-    EXPECT_EQ(startupOptions().submit_score_user_email, "someone@example.org-and-more-th");
-    runStats().runFinished = true;
+    EXPECT_EQ(core::startupOptions().submit_score_user_email, "someone@example.org-and-more-th");
+    core::runStats().runFinished = true;
     // The window's close box ends it with 0; an empty box keeps the setting.
     EXPECT_EQ(show([](platform::Dialog& d) {
                   EXPECT_EQ(d.text(kEmail), "someone@example.org-and-more-th");
@@ -178,45 +178,45 @@ TEST_F(ResultsDialogTest, TypedEmailIsKeptAndShownAgain)
                   d.send(platform::DialogMessage::Close);
               }),
               0);
-    EXPECT_EQ(startupOptions().submit_score_user_email, "someone@example.org-and-more-th");
+    EXPECT_EQ(core::startupOptions().submit_score_user_email, "someone@example.org-and-more-th");
 }
 
 TEST_F(ResultsDialogTest, ShownOnlyAfterAFinishedBenchmarkWithDisplayScore)
 {
     const struct {
-        RunMode mode;
+        core::RunMode mode;
         bool finished;
         int displayScore;
         bool shown;
-    } cases[] = {{RunMode::Benchmark, true, 1, true},
-                 {RunMode::Benchmark, false, 1, false},
-                 {RunMode::StabilityTest, true, 1, false},
-                 {RunMode::Benchmark, true, 0, false}};
+    } cases[] = {{core::RunMode::Benchmark, true, 1, true},
+                 {core::RunMode::Benchmark, false, 1, false},
+                 {core::RunMode::StabilityTest, true, 1, false},
+                 {core::RunMode::Benchmark, true, 0, false}};
     for (const auto& c : cases) {
-        runConfig().runMode = c.mode;
-        runStats().runFinished = c.finished;
-        startupOptions().display_score = c.displayScore;
+        core::runConfig().runMode = c.mode;
+        core::runStats().runFinished = c.finished;
+        core::startupOptions().display_score = c.displayScore;
         bool shown = false;
         show([&](platform::Dialog&) { shown = true; });
         EXPECT_EQ(shown, c.shown);
-        EXPECT_FALSE(runStats().runFinished);
+        EXPECT_FALSE(core::runStats().runFinished);
     }
 }
 
 TEST(ResultsClocksLine, OtherVendorsUseTheSensorToolsClocks)
 {
-    SystemSummary summary;
-    ResultsClocks clocks = readResultsClocks(nullptr, summary);
+    core::SystemSummary summary;
+    results::ResultsClocks clocks = results::readResultsClocks(nullptr, summary);
     EXPECT_EQ(clocks.text, "data not available");
     EXPECT_EQ(clocks.core + clocks.memory + clocks.shader, 0);
     summary.gpuzCoreClock = 1500.7f;
     summary.gpuzMemoryClock = 900.2f;
-    clocks = readResultsClocks(nullptr, summary);
+    clocks = results::readResultsClocks(nullptr, summary);
     EXPECT_EQ(clocks.text, "core:1500MHz - mem:900MHz");
     EXPECT_EQ(clocks.core, 1500);
     EXPECT_EQ(clocks.memory, 900);
     summary.gpuzMemoryClock = 0.0f;
-    EXPECT_EQ(readResultsClocks(nullptr, summary).text, "data not available");
+    EXPECT_EQ(results::readResultsClocks(nullptr, summary).text, "data not available");
 }
 
 // A score server stand-in on loopback answering with the given body.
@@ -224,8 +224,8 @@ class StandInServer {
 public:
     explicit StandInServer(std::string answer)
     {
-        server_.Get(kSubmitPath, [this, answer](const httplib::Request& rq, httplib::Response& rs) {
-            record_ = decodeSubmission(rq.get_param_value("d")).value_or("");
+        server_.Get(results::kSubmitPath, [this, answer](const httplib::Request& rq, httplib::Response& rs) {
+            record_ = results::decodeSubmission(rq.get_param_value("d")).value_or("");
             rs.set_content(answer, "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -237,7 +237,7 @@ public:
         thread_.join();
     }
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::vector<std::string> fields() const { return splitRecord(record_); }
+    std::vector<std::string> fields() const { return results::splitRecord(record_); }
 
 private:
     httplib::Server server_;
@@ -249,15 +249,15 @@ private:
 TEST_F(ResultsDialogTest, SubmitSendsTheRunAndDisablesItselfOnSuccess)
 {
     StandInServer server("[42]");
-    startupOptions().score_server = server.address();
-    startupOptions().presetRun = 1;
+    core::startupOptions().score_server = server.address();
+    core::startupOptions().presetRun = 1;
     show([](platform::Dialog& d) {
         platform::typeText(d, kNickname, "pi|pe_r");
         platform::typeText(d, kEmail, "me@example.org");
         platform::typeText(d, kPassword, "s3cret");
         platform::pressControl(d, kSubmit);
         EXPECT_FALSE(d.isEnabled(kSubmit)) << "Submit stays usable while the request runs";
-        awaitScoreSubmission();
+        results::awaitScoreSubmission();
         EXPECT_FALSE(d.isEnabled(kSubmit));
         platform::pressControl(d, kClose);
     });
@@ -270,17 +270,17 @@ TEST_F(ResultsDialogTest, SubmitSendsTheRunAndDisablesItselfOnSuccess)
     EXPECT_EQ(fields[21].substr(0, 22), "1234_12_56_60000_7_1_0");
     EXPECT_EQ(fields[34], "me@example.org");
     EXPECT_EQ(fields[35], "s3cret");
-    EXPECT_EQ(startupOptions().submit_score_user_email, "me@example.org");
+    EXPECT_EQ(core::startupOptions().submit_score_user_email, "me@example.org");
 }
 
 TEST_F(ResultsDialogTest, FailedSubmitCanBeTriedAgain)
 {
     StandInServer server("no id here");
-    startupOptions().score_server = server.address();
-    startupOptions().presetRun = 1;
+    core::startupOptions().score_server = server.address();
+    core::startupOptions().presetRun = 1;
     show([](platform::Dialog& d) {
         platform::pressControl(d, kSubmit);
-        awaitScoreSubmission();
+        results::awaitScoreSubmission();
         EXPECT_TRUE(d.isEnabled(kSubmit));
         platform::pressControl(d, kClose);
     });

@@ -20,13 +20,13 @@ json schema()
     return readJsonFile(CASCADIUM_SOURCE_DIR "/docs/results.schema.json");
 }
 
-RunResults finishedBenchmarkWithOneGpu()
+results::RunResults finishedBenchmarkWithOneGpu()
 {
-    RunResults r;
+    results::RunResults r;
     r.programVersion = "1.4.0";
     r.finished = true;
-    r.startTime = isoUtcTime(1767225600);
-    r.endTime = isoUtcTime(1767225672);
+    r.startTime = results::isoUtcTime(1767225600);
+    r.endTime = results::isoUtcTime(1767225672);
     r.durationMs = 60000;
     r.elapsedMs = 60012;
     r.width = 1280, r.height = 1024;
@@ -36,7 +36,7 @@ RunResults finishedBenchmarkWithOneGpu()
     r.fps = { 50, 56, 60 };
     r.sps = { 190, 205, 220 };
     r.totalFrames = 5670, r.totalSteps = 12340;
-    RunSample sample;
+    results::RunSample sample;
     sample.elapsedMs = 1000, sample.fps = 56, sample.sps = 205, sample.particles = 120000;
     sample.gpus = { { 61.5f, 2044.0f, std::nullopt, 97.0f } };
     r.samples = { sample, sample };
@@ -46,7 +46,7 @@ RunResults finishedBenchmarkWithOneGpu()
 
 TEST(ResultsDocument, FinishedBenchmarkFollowsTheSchema)
 {
-    const json document = json::parse(resultsDocument(finishedBenchmarkWithOneGpu(), StartupOptions {}));
+    const json document = json::parse(results::resultsDocument(finishedBenchmarkWithOneGpu(), core::StartupOptions {}));
     EXPECT_EQ(schemaViolationText(schema(), document), "");
     EXPECT_EQ(document["scores"]["global"], 1801);
     EXPECT_EQ(document["run"]["start_time"], "2026-01-01T00:00:00Z");
@@ -60,11 +60,11 @@ TEST(ResultsDocument, FinishedBenchmarkFollowsTheSchema)
 
 TEST(ResultsDocument, SettingsAreEveryRowOfTheTable)
 {
-    StartupOptions options;
+    core::StartupOptions options;
     options.max_time = 5000;
     options.submit_score_user_email = "someone@example.org";
     options.physx_fluid_velocity = 12.5f;
-    const json settings = json::parse(resultsDocument(RunResults {}, options))["settings"];
+    const json settings = json::parse(results::resultsDocument(results::RunResults {}, options))["settings"];
     EXPECT_EQ(settings["max_time"], 5000);
     EXPECT_EQ(settings["submit_score_user_email"], "someone@example.org");
     EXPECT_EQ(settings["physx_fluid_velocity"], 12.5);
@@ -74,11 +74,11 @@ TEST(ResultsDocument, SettingsAreEveryRowOfTheTable)
 
 TEST(ResultsDocument, UnfinishedRunHasNoScoresAndStillFollowsTheSchema)
 {
-    RunResults r;
+    results::RunResults r;
     r.programVersion = "1.4.0";
-    r.runMode = RunMode::StabilityTest;
-    r.startTime = r.endTime = isoUtcTime(0);
-    const json document = json::parse(resultsDocument(r, StartupOptions {}));
+    r.runMode = core::RunMode::StabilityTest;
+    r.startTime = r.endTime = results::isoUtcTime(0);
+    const json document = json::parse(results::resultsDocument(r, core::StartupOptions {}));
     EXPECT_EQ(schemaViolationText(schema(), document), "");
     EXPECT_TRUE(document["scores"]["global"].is_null());
     EXPECT_EQ(document["run"]["mode"], "stability_test");
@@ -87,7 +87,7 @@ TEST(ResultsDocument, UnfinishedRunHasNoScoresAndStillFollowsTheSchema)
 // The validator itself finds what is wrong, so a passing document means something.
 TEST(ResultsDocument, SchemaRefusesBrokenDocuments)
 {
-    const json good = json::parse(resultsDocument(finishedBenchmarkWithOneGpu(), StartupOptions {}));
+    const json good = json::parse(results::resultsDocument(finishedBenchmarkWithOneGpu(), core::StartupOptions {}));
     const struct {
         const char* pointer;
         json value;
@@ -132,7 +132,7 @@ TEST_F(AtomicWrite, ReplacesTheFileAndLeavesNothingElse)
     const fs::path path = dir / "results.json";
     std::ofstream(path) << "an older document";
     std::string error;
-    ASSERT_TRUE(writeFileAtomically(path.string(), "{}\n", error)) << error;
+    ASSERT_TRUE(results::writeFileAtomically(path.string(), "{}\n", error)) << error;
     EXPECT_EQ(read(path), "{}\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::others_read, fs::perms::others_read);
@@ -141,13 +141,13 @@ TEST_F(AtomicWrite, ReplacesTheFileAndLeavesNothingElse)
 TEST_F(AtomicWrite, FailureSaysWhyAndKeepsWhatWasThere)
 {
     std::string error;
-    EXPECT_FALSE(writeFileAtomically((dir / "no such folder" / "results.json").string(), "{}\n", error));
+    EXPECT_FALSE(results::writeFileAtomically((dir / "no such folder" / "results.json").string(), "{}\n", error));
     EXPECT_NE(error.find("no such folder"), std::string::npos) << error;
 
     // A folder where the file should be: the new text cannot replace it.
     const fs::path taken = dir / "taken.json";
     fs::create_directory(taken);
-    EXPECT_FALSE(writeFileAtomically(taken.string(), "{}\n", error));
+    EXPECT_FALSE(results::writeFileAtomically(taken.string(), "{}\n", error));
     EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(taken));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file is left";

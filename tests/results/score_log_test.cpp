@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ScoreLogEntry windowedRun()
+results::ScoreLogEntry windowedRun()
 {
-    ScoreLogEntry e;
+    results::ScoreLogEntry e;
     e.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
     e.score = 1234;
     e.durationMs = 60000;
@@ -33,14 +33,14 @@ TEST(ScoreLog, LineLayoutByteForByte)
     setenv("TZ", "UTC", 1);
     tzset();
     const std::time_t when = 1765584000; // 2025-12-13 00:00:00 UTC, a Saturday
-    EXPECT_EQ(formatScoreLogLine(windowedRun(), when),
+    EXPECT_EQ(results::formatScoreLogLine(windowedRun(), when),
               "llvmpipe (LLVM 15.0.6, 256 bits) - [Score=1234] - [DurationInMs=60000] - [Resolution=1280x1024] - "
               "[MSAA=0X] - [Mode=Windowed] - GPU Temp Max=71.2\xB0"
               "C - GPU VDDC Current Max=0.0A - Cascadium 1.4.0 - [Date=Sat Dec 13 00:00:00 2025 ]");
-    ScoreLogEntry full = windowedRun();
+    results::ScoreLogEntry full = windowedRun();
     full.fullscreen = true;
     full.msaaSamples = 4;
-    const std::string line = formatScoreLogLine(full, when);
+    const std::string line = results::formatScoreLogLine(full, when);
     EXPECT_NE(line.find("[MSAA=4X] - [Mode=Fullscreen]"), std::string::npos) << line;
 }
 
@@ -48,11 +48,11 @@ TEST(ScoreLog, AppendsLinesOldestFirstWithCrLf)
 {
     const fs::path file = fs::temp_directory_path() / ("cascadium_scores_" + std::to_string(getpid()) + ".txt");
     fs::remove(file);
-    ScoreLogEntry first = windowedRun();
-    ScoreLogEntry second = windowedRun();
+    results::ScoreLogEntry first = windowedRun();
+    results::ScoreLogEntry second = windowedRun();
     second.score = 99;
-    ASSERT_TRUE(appendScoreLog(file.c_str(), first));
-    ASSERT_TRUE(appendScoreLog(file.c_str(), second));
+    ASSERT_TRUE(results::appendScoreLog(file.c_str(), first));
+    ASSERT_TRUE(results::appendScoreLog(file.c_str(), second));
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -64,7 +64,7 @@ TEST(ScoreLog, AppendsLinesOldestFirstWithCrLf)
     EXPECT_EQ(content.substr(content.size() - 4), " ]\r\n");
     EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 2);
     fs::remove(file);
-    EXPECT_FALSE(appendScoreLog("/nonexistent-dir/scores.txt", first));
+    EXPECT_FALSE(results::appendScoreLog("/nonexistent-dir/scores.txt", first));
 }
 
 } // namespace

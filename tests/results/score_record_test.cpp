@@ -10,23 +10,23 @@ namespace {
 
 TEST(ScoreRecord, CheckSumAddsTheBytesAsSigned)
 {
-    EXPECT_EQ(submissionCheckSum("abc|1"), 467u);
-    EXPECT_EQ(submissionCheckSum(""), 0u);
+    EXPECT_EQ(results::submissionCheckSum("abc|1"), 467u);
+    EXPECT_EQ(results::submissionCheckSum(""), 0u);
     // 0xB0 counts as -80.
-    EXPECT_EQ(submissionCheckSum("\xB0"), static_cast<std::uint32_t>(-80));
+    EXPECT_EQ(results::submissionCheckSum("\xB0"), static_cast<std::uint32_t>(-80));
 }
 
 TEST(ScoreRecord, EncodingMasksEachByteIntoTwoUpperCaseDigits)
 {
-    const std::string hex = encodeSubmission("abc|1");
+    const std::string hex = results::encodeSubmission("abc|1");
     EXPECT_EQ(hex.size(), 10u);
     EXPECT_EQ(hex.substr(0, 2), "3B"); // 'a' (0x61) ^ 0x5A
     EXPECT_EQ(hex, "3B3839266B");
-    EXPECT_EQ(decodeSubmission(hex), std::optional<std::string>("abc|1"));
-    EXPECT_EQ(decodeSubmission("3b3839266b"), std::optional<std::string>("abc|1"));
-    EXPECT_FALSE(decodeSubmission("3B3"));
-    EXPECT_FALSE(decodeSubmission("3G"));
-    EXPECT_EQ(submissionTarget("abc|1"), "/benchmarks/cascadium_140_submit.php?d=3B3839266B&s=467");
+    EXPECT_EQ(results::decodeSubmission(hex), std::optional<std::string>("abc|1"));
+    EXPECT_EQ(results::decodeSubmission("3b3839266b"), std::optional<std::string>("abc|1"));
+    EXPECT_FALSE(results::decodeSubmission("3B3"));
+    EXPECT_FALSE(results::decodeSubmission("3G"));
+    EXPECT_EQ(results::submissionTarget("abc|1"), "/benchmarks/cascadium_140_submit.php?d=3B3839266B&s=467");
 }
 
 TEST(ScoreRecord, ScoreIdOfTheAnswer)
@@ -49,7 +49,7 @@ TEST(ScoreRecord, ScoreIdOfTheAnswer)
         {"[12345678901234567890123456789012]", -1}, // 32 characters
     };
     for (const auto& c : cases)
-        EXPECT_EQ(parseScoreId(c.reply), c.id) << c.reply;
+        EXPECT_EQ(results::parseScoreId(c.reply), c.id) << c.reply;
 }
 
 TEST(ScoreRecord, FilterKeepsLettersDigitsAndAFewSigns)
@@ -70,12 +70,12 @@ TEST(ScoreRecord, FilterKeepsLettersDigitsAndAFewSigns)
         {std::string(40, 'y'), 31, std::string(31, 'y').c_str()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(filterSubmissionText(c.source, c.maxLength), c.kept) << c.source;
+        EXPECT_EQ(results::filterSubmissionText(c.source, c.maxLength), c.kept) << c.source;
 }
 
-SubmissionRecord twoGpuRecord()
+results::SubmissionRecord twoGpuRecord()
 {
-    SubmissionRecord r;
+    results::SubmissionRecord r;
     r.globalScore = 1234;
     r.durationMs = 60000;
     r.width = 1920;
@@ -94,14 +94,14 @@ SubmissionRecord twoGpuRecord()
     r.coreClock = 1900;
     r.memoryClock = 5000;
     r.runFigures = {1234, 600, 634, 60000, 7, 1, 0, 0, 15, 500, 1, 100, 30, 31, 1};
-    r.gpus = {SubmissionGpu {0x10DE, 0x1B80, 1900, 5000, 1050, 71, 99}, SubmissionGpu {0x10DE, 0x1B81, 1800, 4000, 1000, 65, 98}};
+    r.gpus = {results::SubmissionGpu {0x10DE, 0x1B80, 1900, 5000, 1050, 71, 99}, results::SubmissionGpu {0x10DE, 0x1B81, 1800, 4000, 1000, 65, 98}};
     return r;
 }
 
 TEST(ScoreRecord, RecordTextHasItsThirtySixFields)
 {
-    const std::string text = formatSubmissionRecord(twoGpuRecord(), "00-11-22-AA-BB-CC");
-    const std::vector<std::string> fields = splitRecord(text);
+    const std::string text = results::formatSubmissionRecord(twoGpuRecord(), "00-11-22-AA-BB-CC");
+    const std::vector<std::string> fields = results::splitRecord(text);
     ASSERT_EQ(fields.size(), 36u) << text;
     EXPECT_EQ(text.substr(0, 40), "1234|60000|1|1920|1080|0|1|4318|7040|340");
     EXPECT_EQ(fields[11], "Anonymous");
@@ -125,11 +125,11 @@ TEST(ScoreRecord, RecordTextHasItsThirtySixFields)
 
 TEST(ScoreRecord, UserTextsArriveWithoutSeparators)
 {
-    SubmissionRecord r = twoGpuRecord();
+    results::SubmissionRecord r = twoGpuRecord();
     r.nickname = "pi|pe_r";
     r.email = "a|b_c@d.e";
     r.password = "s3cr|e_t";
-    const std::vector<std::string> fields = splitRecord(formatSubmissionRecord(r, "00-00-00-00-00-00"));
+    const std::vector<std::string> fields = results::splitRecord(results::formatSubmissionRecord(r, "00-00-00-00-00-00"));
     ASSERT_EQ(fields.size(), 36u);
     EXPECT_EQ(fields[11], "piper");
     EXPECT_EQ(fields[34], "abc@d.e");
@@ -138,14 +138,14 @@ TEST(ScoreRecord, UserTextsArriveWithoutSeparators)
 
 TEST(ScoreRecord, LongestTextsStayWithinTheBounds)
 {
-    SubmissionRecord r = twoGpuRecord();
+    results::SubmissionRecord r = twoGpuRecord();
     for (std::string* text : {&r.nickname, &r.cpu, &r.os, &r.renderer, &r.drivers, &r.email, &r.password})
         *text = std::string(5000, 'W');
-    r.gpus.resize(9, SubmissionGpu {-2147483647, -2147483647, -2147483647, -2147483647, -2147483647, -2147483647, -2147483647});
+    r.gpus.resize(9, results::SubmissionGpu {-2147483647, -2147483647, -2147483647, -2147483647, -2147483647, -2147483647, -2147483647});
     r.runFigures.fill(-2147483647);
-    const std::string text = formatSubmissionRecord(r, std::string(100, 'F'));
-    EXPECT_LE(text.size(), kMaxRecordBytes);
-    const std::vector<std::string> fields = splitRecord(text);
+    const std::string text = results::formatSubmissionRecord(r, std::string(100, 'F'));
+    EXPECT_LE(text.size(), results::kMaxRecordBytes);
+    const std::vector<std::string> fields = results::splitRecord(text);
     ASSERT_EQ(fields.size(), 36u);
     EXPECT_EQ(fields[11].size(), 63u);
     EXPECT_EQ(fields[12].size(), 127u);
@@ -157,13 +157,13 @@ TEST(ScoreRecord, LongestTextsStayWithinTheBounds)
 TEST(ScoreRecord, HardwareAddressIsSixHexBytes)
 {
     std::string mac;
-    EXPECT_EQ(readMacAddress(mac), 0);
+    EXPECT_EQ(results::readMacAddress(mac), 0);
     EXPECT_TRUE(std::regex_match(mac, std::regex("([0-9A-F]{2}-){5}[0-9A-F]{2}"))) << mac;
 }
 
 TEST(ScoreRecord, ScorePageAddress)
 {
-    EXPECT_EQ(scorePageAddress("http://127.0.0.1:8080/", 42), "http://127.0.0.1:8080/benchmarks/cascadium_140_score.php?id=42");
+    EXPECT_EQ(results::scorePageAddress("http://127.0.0.1:8080/", 42), "http://127.0.0.1:8080/benchmarks/cascadium_140_score.php?id=42");
 }
 
 } // namespace

@@ -200,17 +200,17 @@ TEST_F(ScoreServerRun, PresetRunIsSubmittedStoredAndShown)
     ASSERT_FALSE(startup.empty()) << "no start-up dialog: " << run.standardError();
     ASSERT_EQ(std::system(("xdotool windowmove --sync " + startup + " 0 0").c_str()), 0);
     std::this_thread::sleep_for(500ms);
-    click(startup, controlPixels(startupDialogTemplate(), startup_ids::kPreset1080));
+    click(startup, controlPixels(dialogs::startupDialogTemplate(), dialogs::startup_ids::kPreset1080));
 
     // Warm-up and the preset's 60-second benchmark.
     const std::string results = windowNamed(run.pid(), kResultsTitle, 240);
     ASSERT_FALSE(results.empty()) << "no results dialog: " << run.standardError();
     std::this_thread::sleep_for(500ms);
-    const platform::DialogTemplate& form = resultsDialogTemplate();
-    typeInto(results, controlPixels(form, results_ids::kNickname), "lab|run_1");
-    typeInto(results, controlPixels(form, results_ids::kEmail), "tester@example.org");
-    typeInto(results, controlPixels(form, results_ids::kPassword), kPassword);
-    click(results, controlPixels(form, results_ids::kSubmit));
+    const platform::DialogTemplate& form = results::resultsDialogTemplate();
+    typeInto(results, controlPixels(form, results::results_ids::kNickname), "lab|run_1");
+    typeInto(results, controlPixels(form, results::results_ids::kEmail), "tester@example.org");
+    typeInto(results, controlPixels(form, results::results_ids::kPassword), kPassword);
+    click(results, controlPixels(form, results::results_ids::kSubmit));
 
     const std::regex page("^" + server.address() + "/benchmarks/cascadium_140_score\\.php\\?id=([0-9]+)$");
     std::smatch opened;
@@ -238,7 +238,7 @@ TEST_F(ScoreServerRun, PresetRunIsSubmittedStoredAndShown)
     EXPECT_NE(row->runFigures.find("_60000_7_1_0_0_1_"), std::string::npos) << row->runFigures;
 
     httplib::Client client("127.0.0.1", server.port());
-    const auto shown = client.Get(std::string(kScorePagePath) + "?id=" + std::to_string(id));
+    const auto shown = client.Get(std::string(results::kScorePagePath) + "?id=" + std::to_string(id));
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->status, 200);
     EXPECT_NE(shown->body.find("labrun1"), std::string::npos);
@@ -248,20 +248,20 @@ TEST_F(ScoreServerRun, PresetRunIsSubmittedStoredAndShown)
     // Damaged or oversized submissions change nothing.
     const long long before = scoreCount(dir / "scores.db");
     const std::string record = "1|2|3";
-    const std::string wrongSum = std::string(kSubmitPath) + "?d=" + encodeSubmission(record) + "&s=" + std::to_string(submissionCheckSum(record) + 1);
+    const std::string wrongSum = std::string(results::kSubmitPath) + "?d=" + results::encodeSubmission(record) + "&s=" + std::to_string(results::submissionCheckSum(record) + 1);
     const auto refusedSum = client.Get(wrongSum);
     ASSERT_TRUE(refusedSum);
     EXPECT_EQ(refusedSum->status, 400);
-    const auto refusedShort = client.Get(submissionTarget(record));
+    const auto refusedShort = client.Get(results::submissionTarget(record));
     ASSERT_TRUE(refusedShort);
     EXPECT_EQ(refusedShort->status, 400);
-    const auto refusedHuge = client.Get(std::string(kSubmitPath) + "?d=" + std::string(1 << 20, 'A') + "&s=0");
+    const auto refusedHuge = client.Get(std::string(results::kSubmitPath) + "?d=" + std::string(1 << 20, 'A') + "&s=0");
     EXPECT_TRUE(!refusedHuge || refusedHuge->status >= 400);
     EXPECT_EQ(scoreCount(dir / "scores.db"), before);
 
-    click(results, controlPixels(form, results_ids::kClose));
+    click(results, controlPixels(form, results::results_ids::kClose));
     EXPECT_TRUE(waitFor([&] { return commandOutput("xdotool search --all --onlyvisible --pid " + std::to_string(run.pid()) + " --name '^" + kResultsTitle + "$'").empty(); }));
-    click(startup, controlPixels(startupDialogTemplate(), startup_ids::kQuit));
+    click(startup, controlPixels(dialogs::startupDialogTemplate(), dialogs::startup_ids::kQuit));
     ASSERT_EQ(run.exitStatus(), 0) << run.standardError();
 
     const std::string options = readFile(dir / "startup_options.xml");

@@ -18,7 +18,7 @@ class StandInServer {
 public:
     explicit StandInServer(httplib::Server::Handler handler)
     {
-        server_.Get(kSubmitPath, std::move(handler));
+        server_.Get(results::kSubmitPath, std::move(handler));
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
@@ -39,14 +39,14 @@ TEST(SubmitScore, SendsTheRecordAndReadsTheId)
 {
     std::string record, sum, agent, referer, accept;
     StandInServer server([&](const httplib::Request& rq, httplib::Response& rs) {
-        record = decodeSubmission(rq.get_param_value("d")).value_or("");
+        record = results::decodeSubmission(rq.get_param_value("d")).value_or("");
         sum = rq.get_param_value("s");
         agent = rq.get_header_value("User-Agent");
         referer = rq.get_header_value("Referer");
         accept = rq.get_header_value("Accept");
         rs.set_content("Your score: [4711]", "text/plain");
     });
-    EXPECT_EQ(submitScore(server.address() + "/", "abc|1"), 4711);
+    EXPECT_EQ(results::submitScore(server.address() + "/", "abc|1"), 4711);
     EXPECT_EQ(record, "abc|1");
     EXPECT_EQ(sum, "467");
     EXPECT_EQ(agent, "Pelkora_Cascadium_v1.4.0_Build_Nov  8 2011_at_09:23:49");
@@ -68,7 +68,7 @@ TEST(SubmitScore, ASlowSplitAnswerIsNoFailure)
             return true;
         });
     });
-    EXPECT_EQ(submitScore(server.address(), "abc|1"), 12345);
+    EXPECT_EQ(results::submitScore(server.address(), "abc|1"), 12345);
 }
 
 TEST(SubmitScore, FailuresGiveMinusOne)
@@ -88,11 +88,11 @@ TEST(SubmitScore, FailuresGiveMinusOne)
             rs.status = c.status;
             rs.set_content(c.body, "text/plain");
         });
-        EXPECT_EQ(submitScore(server.address(), "abc|1"), -1) << c.name;
+        EXPECT_EQ(results::submitScore(server.address(), "abc|1"), -1) << c.name;
     }
     // Nobody listens on port 1; other schemes are refused.
-    EXPECT_EQ(submitScore("http://127.0.0.1:1", "abc|1"), -1);
-    EXPECT_EQ(submitScore("file:///etc", "abc|1"), -1);
+    EXPECT_EQ(results::submitScore("http://127.0.0.1:1", "abc|1"), -1);
+    EXPECT_EQ(results::submitScore("file:///etc", "abc|1"), -1);
 }
 
 TEST(SubmitScore, AnAnswerThatNeverEndsTimesOut)
@@ -105,7 +105,7 @@ TEST(SubmitScore, AnAnswerThatNeverEndsTimesOut)
         });
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(submitScore(server.address(), "abc|1"), -1);
+    EXPECT_EQ(results::submitScore(server.address(), "abc|1"), -1);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 9s);
     EXPECT_LT(took, 20s);
@@ -126,7 +126,7 @@ TEST(SubmitScore, CancelEndsTheRequest)
         cancel = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(submitScore(server.address(), "abc|1", &cancel), -1);
+    EXPECT_EQ(results::submitScore(server.address(), "abc|1", &cancel), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     canceller.join();
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-SubmissionRecord sampleRecord()
+results::SubmissionRecord sampleRecord()
 {
-    SubmissionRecord r;
+    results::SubmissionRecord r;
     r.globalScore = 987;
     r.durationMs = 60000;
     r.width = 1920;
@@ -34,7 +34,7 @@ SubmissionRecord sampleRecord()
     r.startTemperature = 45;
     r.endTemperature = 60;
     r.runFigures = {987, 400, 587, 60000, 7, 1, 0, 0, 1, 500, 1, 100, 40, 58, 1};
-    r.gpus = {SubmissionGpu {0x10DE, 0x2204, 1700, 9500, 1050, 60, 97}};
+    r.gpus = {results::SubmissionGpu {0x10DE, 0x2204, 1700, 9500, 1050, 60, 97}};
     r.email = "me@example.org";
     r.password = "s3cret";
     return r;
@@ -42,12 +42,12 @@ SubmissionRecord sampleRecord()
 
 std::string sampleText()
 {
-    return formatSubmissionRecord(sampleRecord(), "02-42-AC-11-00-02");
+    return results::formatSubmissionRecord(sampleRecord(), "02-42-AC-11-00-02");
 }
 
 std::variant<ScoreEntry, SubmissionRefusal> check(const std::string& record)
 {
-    return checkSubmission(encodeSubmission(record), std::to_string(submissionCheckSum(record)));
+    return checkSubmission(results::encodeSubmission(record), std::to_string(results::submissionCheckSum(record)));
 }
 
 TEST(SubmissionCheck, TakesTheProgramsRecord)
@@ -69,10 +69,10 @@ TEST(SubmissionCheck, TakesTheProgramsRecord)
     EXPECT_EQ(e.email, "me@example.org");
     EXPECT_EQ(e.password, "s3cret");
 
-    SubmissionRecord anonymous = sampleRecord();
+    results::SubmissionRecord anonymous = sampleRecord();
     anonymous.email.clear();
     anonymous.password.clear();
-    const auto withoutLogin = check(formatSubmissionRecord(anonymous, "00-00-00-00-00-00"));
+    const auto withoutLogin = check(results::formatSubmissionRecord(anonymous, "00-00-00-00-00-00"));
     ASSERT_TRUE(std::holds_alternative<ScoreEntry>(withoutLogin));
     EXPECT_EQ(std::get<ScoreEntry>(withoutLogin).email, "");
     EXPECT_EQ(std::get<ScoreEntry>(withoutLogin).password, "");
@@ -93,18 +93,18 @@ TEST(SubmissionCheck, RefusesDamagedRecords)
         const char* name;
         std::string d, s;
     } cases[] = {
-        {"wrong check sum", encodeSubmission(good), std::to_string(submissionCheckSum(good) + 1)},
-        {"check sum not a number", encodeSubmission(good), "abc"},
-        {"truncated", encodeSubmission(good.substr(0, good.size() / 2)), std::to_string(submissionCheckSum(good.substr(0, good.size() / 2)))},
-        {"a field too many", encodeSubmission(good + "|x"), std::to_string(submissionCheckSum(good + "|x"))},
-        {"non-numeric number", encodeSubmission(nonNumeric), std::to_string(submissionCheckSum(nonNumeric))},
-        {"over-long nickname", encodeSubmission(longNickname), std::to_string(submissionCheckSum(longNickname))},
-        {"markup in a text", encodeSubmission(badText), std::to_string(submissionCheckSum(badText))},
-        {"three temperatures", encodeSubmission(badGroup), std::to_string(submissionCheckSum(badGroup))},
-        {"odd hex", encodeSubmission(good) + "A", std::to_string(submissionCheckSum(good))},
+        {"wrong check sum", results::encodeSubmission(good), std::to_string(results::submissionCheckSum(good) + 1)},
+        {"check sum not a number", results::encodeSubmission(good), "abc"},
+        {"truncated", results::encodeSubmission(good.substr(0, good.size() / 2)), std::to_string(results::submissionCheckSum(good.substr(0, good.size() / 2)))},
+        {"a field too many", results::encodeSubmission(good + "|x"), std::to_string(results::submissionCheckSum(good + "|x"))},
+        {"non-numeric number", results::encodeSubmission(nonNumeric), std::to_string(results::submissionCheckSum(nonNumeric))},
+        {"over-long nickname", results::encodeSubmission(longNickname), std::to_string(results::submissionCheckSum(longNickname))},
+        {"markup in a text", results::encodeSubmission(badText), std::to_string(results::submissionCheckSum(badText))},
+        {"three temperatures", results::encodeSubmission(badGroup), std::to_string(results::submissionCheckSum(badGroup))},
+        {"odd hex", results::encodeSubmission(good) + "A", std::to_string(results::submissionCheckSum(good))},
         {"not hex", "ZZ", "0"},
         {"empty", "", "0"},
-        {"longer than any record", std::string(2 * kMaxRecordBytes + 2, 'A'), "0"},
+        {"longer than any record", std::string(2 * results::kMaxRecordBytes + 2, 'A'), "0"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(std::holds_alternative<SubmissionRefusal>(checkSubmission(c.d, c.s))) << c.name;
@@ -119,11 +119,11 @@ TEST(ScoreStore, StoresFindsListsAndFilters)
         std::string error;
         ASSERT_TRUE(store.open(path, error)) << error;
         ScoreEntry first = std::get<ScoreEntry>(check(sampleText()));
-        SubmissionRecord other = sampleRecord();
+        results::SubmissionRecord other = sampleRecord();
         other.globalScore = 2000;
         other.renderer = "GeForce RTX 3080";
         other.cpu = "Robert'); DROP TABLE scores;--";
-        ScoreEntry second = std::get<ScoreEntry>(check(formatSubmissionRecord(other, "00-00-00-00-00-00")));
+        ScoreEntry second = std::get<ScoreEntry>(check(results::formatSubmissionRecord(other, "00-00-00-00-00-00")));
         const long long a = store.add(first, "");
         const long long b = store.add(second, "$argon2id$stand-in");
         EXPECT_EQ(a, 1);
