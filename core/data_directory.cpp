@@ -1,3 +1,4 @@
+// The data folder beside the executable or in the installed share folder.
 #include "core/data_directory.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The sensor block in POSIX shared memory: created, rewritten whole, removed.
 #include "monitor/sensor_publisher.h"
 
 #include <algorithm>

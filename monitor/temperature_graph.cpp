@@ -1,3 +1,4 @@
+// Placing the temperature graphs and their curves in the overlay.
 #include "monitor/temperature_graph.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Writing the temperature log file.
 #include "monitor/temperature_log.h"
 
 #include "core/startup_options.h"

@@ -1,6 +1,5 @@
 // The fluid SDK's settings, the scene layout and the scenes of a run: what
-// the program and the fluid benchmark's workloads share, without the
-// start-up's message boxes.
+// the program and the fluid benchmark's workloads share.
 #pragma once
 
 #include "physics/physics_world.h"
