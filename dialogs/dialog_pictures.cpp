@@ -2,6 +2,7 @@
 // tools/make_dialog_pictures.
 #include "dialogs/dialog_pictures.h"
 
+// clang-format off
 namespace dialogs {
 
 const unsigned char kBannerJpeg[7163] = {
