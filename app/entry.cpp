@@ -117,7 +117,8 @@ bool runDirectly()
 
 void shutDown()
 {
-    Murvane::getInstance()->shutdown(nullptr);
+    if (!core::runConfig().physicsOnly)
+        Murvane::getInstance()->shutdown(nullptr);
     shutdownSystemInfo();
     mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_INFO, "%s shutdown OK.", core::kProductName);
 }
@@ -179,6 +180,8 @@ int runCascadium(const std::string& commandLine)
         platform::useOffscreenVideo();
         options.display_gui = 0; // no start-up dialog nobody can see
     }
+    // Without a window there is no key to turn scene drawing back on.
+    const bool physicsOnly = platform::offscreenVideo() && !options.sceneRendering;
     if (options.display_gui && !platform::dialogsCanBeShown()) {
         core::showErrorBox("The start-up dialog needs a display, and there is none.\n\rStart %s with /nogui to run without it.", core::kProductName);
         return kExitStartupFailed;
@@ -189,9 +192,9 @@ int runCascadium(const std::string& commandLine)
         platform::setCurrentThreadAffinity(1);
 
     process.physxGpuCount = physics::checkPhysXHardware();
-    if (!startSystemInfo(options))
+    if (!startSystemInfo(options, !physicsOnly))
         return kExitStartupFailed;
-    if (!startEngine())
+    if (!physicsOnly && !startEngine())
         return kExitStartupFailed;
 
     // The physics system software's version lives in the Windows registry;
@@ -199,6 +202,7 @@ int runCascadium(const std::string& commandLine)
     core::deriveRunConfig(options, core::runConfig());
     if (platform::offscreenVideo())
         core::runConfig().fullscreen = core::runConfig().reportFullscreen = 0;
+    core::runConfig().physicsOnly = physicsOnly;
 
     demoDialogs().aboutDialog = [](platform::Window* owner) { dialogs::showAboutDialog(owner); };
     demoDialogs().resultsStep = [] {

@@ -1,6 +1,7 @@
 // The frame update: simulation hooks, camera, scene, the once-a-second GPU
 // readings, the particle count with the end of the warm-up, the overlay,
-// presentation, and the hand-over of the newest particle data.
+// presentation, and the hand-over of the newest particle data; and the pass
+// of a physics-only run, which has all of that but the drawing.
 #include "app/frame_update.h"
 
 #include "app/demo_window.h"
@@ -117,6 +118,25 @@ void renderFrame(float seconds)
     if (d.statsDumpRequested.exchange(false))
         physics::dumpPhysXSceneStats(*d.physics);
     physics::endPhysicsFrame(*d.physics, options, d.particlesVisible);
+}
+
+void physicsOnlyFrame(float seconds)
+{
+    render::Demo& d = render::demo();
+    if (!d.inputFlags[render::kInputDemoRunning])
+        return;
+    d.sceneTime += seconds;
+    const core::StartupOptions& options = core::startupOptions();
+    core::RunStats& stats = core::runStats();
+
+    physics::beginPhysicsFrame(*d.physics, options);
+    oneSecondReadings(d, seconds, options, stats);
+    countParticles(d, stats);
+    physics::endPhysicsFrame(*d.physics, options, d.particlesVisible);
+    // Unsynchronised simulation threads give the pass no step to wait for;
+    // a pass that never waits would take a core from them.
+    if (!options.threads_sync && physics::steppingMode(options) != physics::SteppingMode::SingleThreaded)
+        sleepUnlessQuit(1);
 }
 
 }  // namespace app

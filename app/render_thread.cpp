@@ -11,14 +11,17 @@
 #include "app/run_loop.h"
 #include "app/run_results.h"
 #include "app/terminal_progress.h"
+#include "core/process_state.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "monitor/temperature_log.h"
+#include "physics/fluid_workloads.h"
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
 #include "platform/display_server.h"
+#include "platform/messages.h"
 #include "platform/terminal.h"
 #include "platform/processors.h"
 #include "platform/window.h"
@@ -32,21 +35,38 @@ namespace app {
 
 namespace {
 
+// Ends the run as closing its window does; a physics-only run has none.
+void closeRun()
+{
+    if (platform::Window* window = demoWindowState().window)
+        platform::postMessage(window, platform::Message::Close);
+    else
+        platform::runOnMainThread([] { closeDemo(nullptr); });
+}
+
 class DemoRunHost final : public RunHost {
 public:
-    void renderFrame(float seconds) override { app::renderFrame(seconds); }
+    explicit DemoRunHost(bool drawing)
+        : drawing_(drawing)
+    {
+    }
+
+    void renderFrame(float seconds) override
+    {
+        if (drawing_)
+            app::renderFrame(seconds);
+        else
+            physicsOnlyFrame(seconds);
+    }
     unsigned averageStepsPerSecond(bool reset) override { return physics::averageStepsPerSecond(*render::demo().physics, reset); }
     unsigned averageTotalSteps() override { return physics::averageTotalSteps(*render::demo().physics); }
     float temperatureSample() override
     {
         render::Demo& d = render::demo();
-        const Murvane_nsp::mvHardwareCaps* caps = Murvane_nsp::mvRenderer::getInstance()->getHardwareCaps();
-        const char* model = caps ? caps->getHardwareModelStr() : nullptr;
-        return monitor::sampleGpuTemperatures(d.gpus, d.runningTime, model ? model : "",
-                                     core::startupOptions().log_temperature ? &monitor::temperatureLog() : nullptr);
+        return monitor::sampleGpuTemperatures(d.gpus, d.runningTime, cardName(), core::startupOptions().log_temperature ? &monitor::temperatureLog() : nullptr);
     }
     void setWindowTitle(const std::string& title) override { platform::setWindowTitle(demoWindowState().window, title); }
-    void requestWindowClose() override { platform::postMessage(demoWindowState().window, platform::Message::Close); }
+    void requestWindowClose() override { closeRun(); }
     bool currentDisplaySize(int& width, int& height) override
     {
         platform::DisplayMode mode;
@@ -83,6 +103,17 @@ public:
     }
 
 private:
+    // The renderer's hardware model; without a renderer the summary's GPU.
+    std::string cardName() const
+    {
+        if (!drawing_)
+            return core::systemSummary().renderer;
+        const Murvane_nsp::mvHardwareCaps* caps = Murvane_nsp::mvRenderer::getInstance()->getHardwareCaps();
+        const char* model = caps ? caps->getHardwareModelStr() : nullptr;
+        return model ? model : "";
+    }
+
+    bool drawing_;
     std::optional<TerminalProgress> progress_;
 };
 
@@ -114,6 +145,7 @@ RunLoopSettings loopSettings()
     settings.height = config.height;
     settings.startDisplayWidth = state.startDisplayWidth;
     settings.startDisplayHeight = state.startDisplayHeight;
+    settings.drawing = !config.physicsOnly;
     return settings;
 }
 
@@ -131,15 +163,18 @@ void renderThreadMain()
     if (!core::runConfig().fullscreen)
         setTitle("Pelkora %s | Init in progress...");
 
-    if (!render::initDemo(state.window, state.clientWidth, state.clientHeight)) {
+    const bool drawing = !core::runConfig().physicsOnly;
+    if (!(drawing ? render::initDemo(state.window, state.clientWidth, state.clientHeight)
+                  : render::initPhysicsOnlyDemo(state.clientWidth, state.clientHeight))) {
         state.startFailed = true;
         if (core::runConfig().fullscreen) {
             platform::showCursor(true);
             restoreDisplayMode();
         }
         render::shutdownDemo();
-        Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
-        platform::postMessage(state.window, platform::Message::Close);
+        if (drawing)
+            Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
+        closeRun();
         return;
     }
 
@@ -147,7 +182,7 @@ void renderThreadMain()
     if (!core::runConfig().fullscreen)
         setTitle("Pelkora %s | Running...");
 
-    DemoRunHost host;
+    DemoRunHost host(drawing);
     if (!core::startupOptions().display_gui || platform::offscreenVideo())
         host.showProgress();
     MillisecondTimer timer;
@@ -156,12 +191,15 @@ void renderThreadMain()
     loop.start();
     loop.run();
     host.endProgress();
-    endRecording(runRecording(), render::demo().gpus.records, core::runStats().runFinished);
+    // The fluids are hashed with no step running.
+    physics::stopSimulationThreads(*render::demo().physics);
+    endRecording(runRecording(), render::demo().gpus.records, core::runStats().runFinished, physics::fluidStateHash(*render::demo().physics));
 
     render::shutdownDemo();
     // Let go of the GL context so the next run's thread (or the main thread)
     // can make one current.
-    Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
+    if (drawing)
+        Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/demo_window.h"
 #include "core/process_state.h"
 #include "core/version.h"
+#include "physics/fluid_workloads.h"
 #include "platform/display_server.h"
 
 #include <chrono>
@@ -58,6 +59,10 @@ results::RunResults gatherResults(const core::StartupOptions& options, bool inte
     r.totalFrames = stats.totalFrames;
     r.totalSteps = stats.totalSteps;
     r.samples = recording.samples;
+    if (recording.fluidStateHash)
+        r.fluidStateHash = results::hashText(*recording.fluidStateHash);
+    if (const auto validation = physics::portableValidationHash(options))
+        r.validationHash = results::hashText(*validation);
     return r;
 }
 
@@ -93,10 +98,11 @@ void recordSample(RunRecording& recording, const core::RunStats& stats, unsigned
     recording.samples.push_back(std::move(sample));
 }
 
-void endRecording(RunRecording& recording, const std::vector<monitor::GpuRecord>& gpus, bool benchmarkFinished)
+void endRecording(RunRecording& recording, const std::vector<monitor::GpuRecord>& gpus, bool benchmarkFinished, std::uint64_t fluidStateHash)
 {
     recording.endTime = now();
     recording.benchmarkFinished = benchmarkFinished;
+    recording.fluidStateHash = fluidStateHash;
     recording.gpus.clear();
     for (const monitor::GpuRecord& gpu : gpus)
         recording.gpus.push_back({ gpu.name, gpu.pciVendorId, gpu.pciDeviceId });

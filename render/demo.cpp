@@ -68,6 +68,19 @@ void releaseRenderWindow(Demo& d)
     d.renderWindow = nullptr;
 }
 
+void startGpuMonitoring(Demo& d)
+{
+    monitor::setUpGpuMonitoring(d.gpus);
+    core::systemSummary().gpuCount = static_cast<int>(d.gpus.records.size());
+}
+
+// The last steps of every start: the run's clocks read and the frame update let in.
+void markRunning(Demo& d)
+{
+    monitor::takeGpuzClocks(monitor::gpuzReader(), core::startupOptions().use_gpuz != 0, core::systemSummary());
+    d.inputFlags[kInputDemoRunning] = 1;
+}
+
 } // namespace
 
 void Demo::reset(int clientWidth, int clientHeight)
@@ -120,8 +133,7 @@ bool initDemo(platform::Window* window, int width, int height)
     core::systemSummary().msaaSamples = renderer->getMsaaSamples();
     if (!createShadowTarget(d.scene))
         return false;
-    monitor::setUpGpuMonitoring(d.gpus);
-    core::systemSummary().gpuCount = static_cast<int>(d.gpus.records.size());
+    startGpuMonitoring(d);
     const core::StartupOptions& options = core::startupOptions();
     if (!physics::startPhysXWithFallback(*d.physics, options))
         return false;
@@ -156,8 +168,21 @@ bool initDemo(platform::Window* window, int width, int height)
         renderer->disableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
     else
         renderer->enableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
-    monitor::takeGpuzClocks(monitor::gpuzReader(), options.use_gpuz != 0, core::systemSummary());
-    d.inputFlags[kInputDemoRunning] = 1;
+    markRunning(d);
+    return true;
+}
+
+bool initPhysicsOnlyDemo(int width, int height)
+{
+    Demo& d = demo();
+    d.reset(width, height);
+    startGpuMonitoring(d);
+    const core::StartupOptions& options = core::startupOptions();
+    if (!physics::startPhysXWithFallback(*d.physics, options))
+        return false;
+    physics::createPhysicsScenes(*d.physics, options, physics::DemoSceneDescription {});
+    core::runStats().benchmarkStarted = false;
+    markRunning(d);
     return true;
 }
 
@@ -168,6 +193,8 @@ void shutdownDemo()
     physics::stopSimulationThreads(*d.physics);
     physics::releasePhysicsScenes(*d.physics);
     physics::stopPhysX(*d.physics);
+    if (core::runConfig().physicsOnly)
+        return;
     releaseSceneResources(d.scene);
     releaseRenderWindow(d);
 }

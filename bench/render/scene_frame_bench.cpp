@@ -172,7 +172,7 @@ int main(int argc, char** argv)
 
     core::StartupOptions& options = core::startupOptions();
     core::setDefaultOptions(options, platform::logicalProcessorCount());
-    if (!app::startSystemInfo(options) || !Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr)) {
+    if (!app::startSystemInfo(options, true) || !Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr)) {
         std::fprintf(stderr, "scene_frame_bench: no engine (is a display available?)\n");
         return 1;
     }
