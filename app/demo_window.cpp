@@ -187,7 +187,11 @@ bool startDemo()
 
     applySizeLimits(config, processValues().maxViewportWidth);
 
-    if (config.fullscreen) {
+    if (config.physicsOnly) {
+        state.displayModeChanged = false;
+        state.clientWidth = config.width;
+        state.clientHeight = config.height;
+    } else if (config.fullscreen) {
         if (!openFullscreenWindow(state, config)) {
             if (state.displayModeChanged)
                 restoreDisplay(state);

@@ -1,8 +1,8 @@
-// The demo window of a run: startDemo opens it and starts the render
-// thread, the window procedure turns keys into the run's flags and ends the
-// run on close, stopDemo stops the thread and closes the window, closeDemo
-// adds the results step and hands back to the start-up dialog or ends the
-// program. All of it runs on the main thread.
+// The demo window of a run: startDemo opens it (a physics-only run has
+// none) and starts the render thread, the window procedure turns keys into
+// the run's flags and ends the run on close, stopDemo stops the thread and
+// closes the window, closeDemo adds the results step and hands back to the
+// start-up dialog or ends the program. All of it runs on the main thread.
 #pragma once
 
 #include "platform/messages.h"

@@ -115,7 +115,8 @@ bool runDirectly()
 
 void shutDown()
 {
-    Murvane::getInstance()->shutdown(nullptr);
+    if (!runConfig().physicsOnly)
+        Murvane::getInstance()->shutdown(nullptr);
     shutdownSystemInfo();
     mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_INFO, "%s shutdown OK.", kProductName);
 }
@@ -177,6 +178,8 @@ int runCascadium(const std::string& commandLine)
         platform::useOffscreenVideo();
         options.display_gui = 0; // no start-up dialog nobody can see
     }
+    // Without a window there is no key to turn scene drawing back on.
+    const bool physicsOnly = platform::offscreenVideo() && !options.sceneRendering;
     if (options.display_gui && !platform::dialogsCanBeShown()) {
         showErrorBox("The start-up dialog needs a display, and there is none.\n\rStart %s with /nogui to run without it.", kProductName);
         return kExitStartupFailed;
@@ -187,9 +190,9 @@ int runCascadium(const std::string& commandLine)
         platform::setCurrentThreadAffinity(1);
 
     process.physxGpuCount = checkPhysXHardware();
-    if (!startSystemInfo(options))
+    if (!startSystemInfo(options, !physicsOnly))
         return kExitStartupFailed;
-    if (!startEngine())
+    if (!physicsOnly && !startEngine())
         return kExitStartupFailed;
 
     // The physics system software's version lives in the Windows registry;
@@ -197,6 +200,7 @@ int runCascadium(const std::string& commandLine)
     deriveRunConfig(options, runConfig());
     if (platform::offscreenVideo())
         runConfig().fullscreen = runConfig().reportFullscreen = 0;
+    runConfig().physicsOnly = physicsOnly;
 
     demoDialogs().aboutDialog = [](platform::Window* owner) { showAboutDialog(owner); };
     demoDialogs().resultsStep = [] {

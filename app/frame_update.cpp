@@ -1,6 +1,7 @@
 // The frame update: simulation hooks, camera, scene, the once-a-second GPU
 // readings, the particle count with the end of the warm-up, the overlay,
-// presentation, and the hand-over of the newest particle data.
+// presentation, and the hand-over of the newest particle data; and the pass
+// of a physics-only run, which has all of that but the drawing.
 #include "app/frame_update.h"
 
 #include "app/demo_window.h"
@@ -115,4 +116,23 @@ void renderFrame(float seconds)
     if (d.statsDumpRequested.exchange(false))
         dumpPhysXSceneStats(*d.physics);
     endPhysicsFrame(*d.physics, options, d.particlesVisible);
+}
+
+void physicsOnlyFrame(float seconds)
+{
+    Demo& d = demo();
+    if (!d.inputFlags[kInputDemoRunning])
+        return;
+    d.sceneTime += seconds;
+    const StartupOptions& options = startupOptions();
+    RunStats& stats = runStats();
+
+    beginPhysicsFrame(*d.physics, options);
+    oneSecondReadings(d, seconds, options, stats);
+    countParticles(d, stats);
+    endPhysicsFrame(*d.physics, options, d.particlesVisible);
+    // Unsynchronised simulation threads give the pass no step to wait for;
+    // a pass that never waits would take a core from them.
+    if (!options.threads_sync && steppingMode(options) != SteppingMode::SingleThreaded)
+        sleepUnlessQuit(1);
 }

@@ -83,13 +83,13 @@ void logSummary(KestrixInfo& info, const StartupOptions& options) {
 
 }  // namespace
 
-bool startSystemInfo(const StartupOptions& options) {
+bool startSystemInfo(const StartupOptions& options, bool drawing) {
     KestrixInfo* info = KestrixInfo::getInstance();
-    if (!info->initialise(0, 0, 32, 32, 2, 1, true)) {
+    if (!info->initialise(0, 0, 32, 32, drawing ? 2 : 0, drawing ? 1 : 0, true)) {
         showErrorBox("Could not initialize Kestrix. %s startup failed. Bye!", "Cascadium");
         return false;
     }
-    if (!info->isGraphicsDetected()) {
+    if (drawing && !info->isGraphicsDetected()) {
         mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Graphics drivers detection failed.");
         showErrorBox("Graphics drivers detection failed. Bye!");
         info->shutdown();

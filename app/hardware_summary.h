@@ -7,8 +7,9 @@ struct StartupOptions;
 
 // Starts the library and logs the summary. False when the program must end:
 // the failure's message has been shown (and, when the graphics driver was not
-// detected, the library has been shut down again).
-bool startSystemInfo(const StartupOptions& options);
+// detected, the library has been shut down again). A run that does not draw
+// makes no OpenGL probe and needs no graphics driver.
+bool startSystemInfo(const StartupOptions& options, bool drawing);
 
 // Shuts the library down (harmless when it did not start).
 void shutdownSystemInfo();

@@ -11,14 +11,17 @@
 #include "app/run_loop.h"
 #include "app/run_results.h"
 #include "app/terminal_progress.h"
+#include "core/process_state.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
 #include "engine/murvane.h"
 #include "engine/renderer.h"
 #include "monitor/temperature_log.h"
+#include "physics/fluid_workloads.h"
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
 #include "platform/display_server.h"
+#include "platform/messages.h"
 #include "platform/terminal.h"
 #include "platform/processors.h"
 #include "platform/window.h"
@@ -30,21 +33,38 @@
 
 namespace {
 
+// Ends the run as closing its window does; a physics-only run has none.
+void closeRun()
+{
+    if (platform::Window* window = demoWindowState().window)
+        platform::postMessage(window, platform::Message::Close);
+    else
+        platform::runOnMainThread([] { closeDemo(nullptr); });
+}
+
 class DemoRunHost final : public RunHost {
 public:
-    void renderFrame(float seconds) override { ::renderFrame(seconds); }
+    explicit DemoRunHost(bool drawing)
+        : drawing_(drawing)
+    {
+    }
+
+    void renderFrame(float seconds) override
+    {
+        if (drawing_)
+            ::renderFrame(seconds);
+        else
+            physicsOnlyFrame(seconds);
+    }
     unsigned averageStepsPerSecond(bool reset) override { return ::averageStepsPerSecond(*demo().physics, reset); }
     unsigned averageTotalSteps() override { return ::averageTotalSteps(*demo().physics); }
     float temperatureSample() override
     {
         Demo& d = demo();
-        const Murvane_nsp::mvHardwareCaps* caps = Murvane_nsp::mvRenderer::getInstance()->getHardwareCaps();
-        const char* model = caps ? caps->getHardwareModelStr() : nullptr;
-        return sampleGpuTemperatures(d.gpus, d.runningTime, model ? model : "",
-                                     startupOptions().log_temperature ? &temperatureLog() : nullptr);
+        return sampleGpuTemperatures(d.gpus, d.runningTime, cardName(), startupOptions().log_temperature ? &temperatureLog() : nullptr);
     }
     void setWindowTitle(const std::string& title) override { platform::setWindowTitle(demoWindowState().window, title); }
-    void requestWindowClose() override { platform::postMessage(demoWindowState().window, platform::Message::Close); }
+    void requestWindowClose() override { closeRun(); }
     bool currentDisplaySize(int& width, int& height) override
     {
         platform::DisplayMode mode;
@@ -81,6 +101,17 @@ public:
     }
 
 private:
+    // The renderer's hardware model; without a renderer the summary's GPU.
+    std::string cardName() const
+    {
+        if (!drawing_)
+            return systemSummary().renderer;
+        const Murvane_nsp::mvHardwareCaps* caps = Murvane_nsp::mvRenderer::getInstance()->getHardwareCaps();
+        const char* model = caps ? caps->getHardwareModelStr() : nullptr;
+        return model ? model : "";
+    }
+
+    bool drawing_;
     std::optional<TerminalProgress> progress_;
 };
 
@@ -112,6 +143,7 @@ RunLoopSettings loopSettings()
     settings.height = config.height;
     settings.startDisplayWidth = state.startDisplayWidth;
     settings.startDisplayHeight = state.startDisplayHeight;
+    settings.drawing = !config.physicsOnly;
     return settings;
 }
 
@@ -129,15 +161,18 @@ void renderThreadMain()
     if (!runConfig().fullscreen)
         setTitle("Pelkora %s | Init in progress...");
 
-    if (!initDemo(state.window, state.clientWidth, state.clientHeight)) {
+    const bool drawing = !runConfig().physicsOnly;
+    if (!(drawing ? initDemo(state.window, state.clientWidth, state.clientHeight)
+                  : initPhysicsOnlyDemo(state.clientWidth, state.clientHeight))) {
         state.startFailed = true;
         if (runConfig().fullscreen) {
             platform::showCursor(true);
             restoreDisplayMode();
         }
         shutdownDemo();
-        Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
-        platform::postMessage(state.window, platform::Message::Close);
+        if (drawing)
+            Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
+        closeRun();
         return;
     }
 
@@ -145,7 +180,7 @@ void renderThreadMain()
     if (!runConfig().fullscreen)
         setTitle("Pelkora %s | Running...");
 
-    DemoRunHost host;
+    DemoRunHost host(drawing);
     if (!startupOptions().display_gui || platform::offscreenVideo())
         host.showProgress();
     MillisecondTimer timer;
@@ -154,10 +189,13 @@ void renderThreadMain()
     loop.start();
     loop.run();
     host.endProgress();
-    endRecording(runRecording(), demo().gpus.records, runStats().runFinished);
+    // The fluids are hashed with no step running.
+    stopSimulationThreads(*demo().physics);
+    endRecording(runRecording(), demo().gpus.records, runStats().runFinished, fluidStateHash(*demo().physics));
 
     shutdownDemo();
     // Let go of the GL context so the next run's thread (or the main thread)
     // can make one current.
-    Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
+    if (drawing)
+        Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
 }

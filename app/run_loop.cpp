@@ -51,8 +51,10 @@ bool RunLoop::pass()
     host_.renderFrame(static_cast<float>(delta) * 0.001f);
 
     if (counting()) {
-        stats_.framesThisSecond += 1;
-        stats_.totalFrames += 1;
+        if (settings_.drawing) {
+            stats_.framesThisSecond += 1;
+            stats_.totalFrames += 1;
+        }
         stats_.totalSteps = host_.averageTotalSteps();
     }
     if (stats_.msThisSecond >= 1000)

@@ -38,6 +38,7 @@ struct RunLoopSettings {
     bool presetRun = false;
     int width = 0, height = 0;                         // the run's display size
     int startDisplayWidth = 0, startDisplayHeight = 0; // recorded by startDemo in contest mode
+    bool drawing = true; // false: the passes of a physics-only run draw no frame and count none
 };
 
 class RunLoop {

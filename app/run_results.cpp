@@ -4,6 +4,7 @@
 #include "app/demo_window.h"
 #include "core/process_state.h"
 #include "core/version.h"
+#include "physics/fluid_workloads.h"
 #include "platform/display_server.h"
 
 #include <chrono>
@@ -56,6 +57,10 @@ RunResults gatherResults(const StartupOptions& options, bool interrupted)
     r.totalFrames = stats.totalFrames;
     r.totalSteps = stats.totalSteps;
     r.samples = recording.samples;
+    if (recording.fluidStateHash)
+        r.fluidStateHash = hashText(*recording.fluidStateHash);
+    if (const auto validation = portableValidationHash(options))
+        r.validationHash = hashText(*validation);
     return r;
 }
 
@@ -91,10 +96,11 @@ void recordSample(RunRecording& recording, const RunStats& stats, unsigned parti
     recording.samples.push_back(std::move(sample));
 }
 
-void endRecording(RunRecording& recording, const std::vector<GpuRecord>& gpus, bool benchmarkFinished)
+void endRecording(RunRecording& recording, const std::vector<GpuRecord>& gpus, bool benchmarkFinished, std::uint64_t fluidStateHash)
 {
     recording.endTime = now();
     recording.benchmarkFinished = benchmarkFinished;
+    recording.fluidStateHash = fluidStateHash;
     recording.gpus.clear();
     for (const GpuRecord& gpu : gpus)
         recording.gpus.push_back({ gpu.name, gpu.pciVendorId, gpu.pciDeviceId });

@@ -10,6 +10,7 @@
 #include "results/results_document.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct RunRecording {
@@ -19,6 +20,7 @@ struct RunRecording {
     // The benchmark reached its end; kept here because the results dialog
     // clears the run's own flag.
     bool benchmarkFinished = false;
+    std::optional<std::uint64_t> fluidStateHash; // the fluids at the run's end
 };
 
 RunRecording& runRecording();
@@ -26,7 +28,7 @@ RunRecording& runRecording();
 // Render thread: at the run's start, after each one-second sample, at its end.
 void startRecording(RunRecording& recording);
 void recordSample(RunRecording& recording, const RunStats& stats, unsigned particles, const std::vector<GpuRecord>& gpus);
-void endRecording(RunRecording& recording, const std::vector<GpuRecord>& gpus, bool benchmarkFinished);
+void endRecording(RunRecording& recording, const std::vector<GpuRecord>& gpus, bool benchmarkFinished, std::uint64_t fluidStateHash);
 
 // A GPU's readings as the document reports them. A temperature is known once
 // one was accepted, a clock when it is not 0; a load once the run has seen
@@ -34,6 +36,6 @@ void endRecording(RunRecording& recording, const std::vector<GpuRecord>& gpus, b
 GpuReading gpuReading(const GpuRecord& gpu);
 
 // Main thread, after the run: writes the document where the options ask for
-// it. False, with the reason on standard error, when the file cannot be
-// written.
+// it, with the run's portable validation (a short replay of its scenes). False,
+// with the reason on standard error, when the file cannot be written.
 bool reportRunResults(const StartupOptions& options, bool interrupted);

@@ -71,7 +71,7 @@ const std::vector<Setting> kSettings = {
     {"maxParticlesPerFluid", &O::maxParticlesPerFluid},
     {"particleCount", &O::particleCount},
     {"useSph", &O::useSph, F::None, nullptr, {{"/no_sph", "/no_sph", E::Set, 0, "fluids without particle interaction"}}},
-    {"sceneRendering", &O::sceneRendering, F::None, nullptr, {{"/disable_scene_rendering", "/disable_scene_rendering", E::Set, 0, "draw no scene (key C toggles)"}}},
+    {"sceneRendering", &O::sceneRendering, F::None, nullptr, {{"/disable_scene_rendering", "/disable_scene_rendering", E::Set, 0, "draw no scene (key C toggles); headless: no OpenGL at all, frames and FPS 0"}}},
     {"render_slowdown_delay", &O::render_slowdown_delay, F::None, nullptr,
      {{"/render_slowdown_delay", "/render_slowdown_delay", E::Integer, 0, "sleep N milliseconds after each frame"}}},
     {"threadPerScene", &O::threadPerScene},

@@ -99,6 +99,9 @@ struct RunConfig {
     int msaaSamples = 0;
     int contestMode = 0;
     flag32 reportFullscreen = 0;
+    // Headless without scene rendering: nothing can turn drawing on, so the
+    // run makes no window, no GL context and no engine objects.
+    bool physicsOnly = false;
 };
 
 // The process-wide instances.

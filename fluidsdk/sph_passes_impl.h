@@ -22,6 +22,8 @@ constexpr int W = 16;
 typedef float VF __attribute__((vector_size(64)));
 typedef int VI __attribute__((vector_size(64)));
 inline VF vrsqrtEstimate(VF v) { return (VF)_mm512_rsqrt14_ps((__m512)v); }
+inline VF squareRoot(VF v) { return (VF)_mm512_sqrt_ps((__m512)v); }
+inline VF lookUp(const float* table, VI index) { return (VF)_mm512_i32gather_ps((__m512i)index, table, 4); }
 // Bit k set where a[k] < b[k].
 inline unsigned lessThan(VI a, VI b) { return _mm512_cmplt_epi32_mask((__m512i)a, (__m512i)b); }
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -41,6 +43,8 @@ constexpr int W = 8;
 typedef float VF __attribute__((vector_size(32)));
 typedef int VI __attribute__((vector_size(32)));
 inline VF vrsqrtEstimate(VF v) { return (VF)_mm256_rsqrt_ps((__m256)v); }
+inline VF squareRoot(VF v) { return (VF)_mm256_sqrt_ps((__m256)v); }
+inline VF lookUp(const float* table, VI index) { return (VF)_mm256_i32gather_ps(table, (__m256i)index, 4); }
 inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm256_movemask_ps((__m256)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7};
 typedef VI LaneMask;
@@ -51,6 +55,12 @@ constexpr int W = 4;
 typedef float VF __attribute__((vector_size(16)));
 typedef int VI __attribute__((vector_size(16)));
 inline VF vrsqrtEstimate(VF v) { return (VF)_mm_rsqrt_ps((__m128)v); }
+inline VF squareRoot(VF v) { return (VF)_mm_sqrt_ps((__m128)v); }
+inline VF lookUp(const float* table, VI index) {
+    VF v;
+    for (int k = 0; k < W; ++k) v[k] = table[index[k]];
+    return v;
+}
 inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm_movemask_ps((__m128)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3};
 typedef VI LaneMask;
@@ -122,7 +132,7 @@ inline void addTo(float* p, VF v, VI index, VI end) {
 // rounded square root and divide instead, since the estimates differ between processors.
 inline VF inverseSqrt(VF v) {
 #if defined(FLUIDSDK_EXACT_SQRT)
-    return splat(1.0f) / (VF)_mm_sqrt_ps((__m128)v);
+    return splat(1.0f) / squareRoot(v);
 #elif defined(__AVX512F__)
     return vrsqrtEstimate(v);
 #else
@@ -295,16 +305,18 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
 }
 
 // The share of the kernel beyond a free surface (kernel_share.h's table, linear between entries)
-// and its derivative by the relative gradient.
+// and its derivative by the relative gradient, lane by lane.
 struct TableValue {
-    float value, slope;
+    VF value, slope;
 };
-inline TableValue freeSurfaceShare(const SphPassData& d, float relativeGradient) {
-    const float t = relativeGradient * d.freeSurfaceTableScale;
-    if (!(t < static_cast<float>(kFreeSurfaceTableSteps))) return {d.freeSurfaceShare[kFreeSurfaceTableSteps], 0.0f};
-    const int k = static_cast<int>(t);
-    const float step = d.freeSurfaceShare[k + 1] - d.freeSurfaceShare[k];
-    return {d.freeSurfaceShare[k] + (t - static_cast<float>(k)) * step, step * d.freeSurfaceTableScale};
+inline TableValue freeSurfaceShare(const SphPassData& d, VF relativeGradient) {
+    const VF t = relativeGradient * splat(d.freeSurfaceTableScale);
+    const VI inTable = t < splat(static_cast<float>(kFreeSurfaceTableSteps));
+    const VF tInTable = inTable ? t : VF{};
+    const VI k = __builtin_convertvector(tInTable, VI);
+    const VF low = lookUp(d.freeSurfaceShare, k), step = lookUp(d.freeSurfaceShare, k + 1) - low;
+    return {inTable ? low + (tInTable - __builtin_convertvector(k, VF)) * step : splat(d.freeSurfaceShare[kFreeSurfaceTableSteps]),
+            inTable ? step * splat(d.freeSurfaceTableScale) : VF{}};
 }
 
 // Turns the poly6 sums of [begin, end) into densities, pressure terms and 1 / density; starts the
@@ -331,42 +343,51 @@ inline TableValue freeSurfaceShare(const SphPassData& d, float relativeGradient)
 // of a mirrored fluid, would hold a column's bottom layer off the collision distance, but it does
 // work around a path down a wall and back up the middle and drives a circulation there.)
 void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
-    const float h2 = d.kernelRadius * d.kernelRadius, self = h2 * h2 * h2;
+    const float h2 = d.kernelRadius * d.kernelRadius;
+    const VF self = splat(h2 * h2 * h2), zero{};
     // The share of the kernel in the fluid is never taken below that of a particle in the corner of
     // three faces just under a free surface.
-    constexpr float kLeastShare = 1.0f / 16.0f;
-    for (std::size_t i = begin; i < end; ++i) {
-        const float sum = d.density[i] + self, toRelative = -6.0f / sum;
-        const float ux = toRelative * d.surfaceX[i], uy = toRelative * d.surfaceY[i], uz = toRelative * d.surfaceZ[i];
-        const float wx = d.wallFillGradientX[i], wy = d.wallFillGradientY[i], wz = d.wallFillGradientZ[i];
-        const float sx = ux - wx, sy = uy - wy, sz = uz - wz;
-        const float surfaceGradient = __builtin_sqrtf(sx * sx + sy * sy + sz * sz);
+    const VF leastShare = splat(1.0f / 16.0f), one = splat(1.0f);
+    const VF massPoly6 = splat(d.massPoly6), restDensity = splat(d.restDensity), stiffness = splat(d.stiffness);
+    const VF pressureScale = splat(d.pressureScale);
+    const VI endv = VI{} + static_cast<int>(end);
+    // Lanes past end compute on whatever lies there and are not stored.
+    for (std::size_t i = begin; i < end; i += W) {
+        const LaneMask kept = lanesBelow(kIota + static_cast<int>(i), endv);
+        const VF sum = load(d.density + i) + self, toRelative = splat(-6.0f) / sum;
+        const VF ux = toRelative * load(d.surfaceX + i), uy = toRelative * load(d.surfaceY + i),
+                 uz = toRelative * load(d.surfaceZ + i);
+        const VF wx = load(d.wallFillGradientX + i), wy = load(d.wallFillGradientY + i), wz = load(d.wallFillGradientZ + i);
+        const VF sx = ux - wx, sy = uy - wy, sz = uz - wz;
+        const VF surfaceGradient = squareRoot(sx * sx + sy * sy + sz * sz);
         const TableValue air = freeSurfaceShare(d, surfaceGradient);
-        const float fluidShare = d.wallFill[i] * (1.0f - air.value);
-        const bool least = !(fluidShare > kLeastShare);
-        const float share = least ? kLeastShare : fluidShare;
-        const float rho = d.massPoly6 * sum / share;
-        d.density[i] = rho;
-        d.inverseDensity[i] = 1.0f / rho;
+        const VF fluidShare = load(d.wallFill + i) * (one - air.value);
+        const VI least = !(fluidShare > leastShare);
+        const VF share = least ? leastShare : fluidShare;
+        const VF rho = massPoly6 * sum / share;
+        storeLanes(d.density + i, rho, kept);
+        storeLanes(d.inverseDensity + i, one / rho, kept);
         // An under-dense particle has no pressure rather than a pull: a tensile pressure makes
         // sparse particles clump and overshoot; cohesion is the surface tension's.
-        const float excess = rho > d.restDensity ? rho - d.restDensity : 0.0f;
-        const float pressureOverRho = d.stiffness * excess / rho;
-        d.pressureTerm[i] = d.pressureScale * pressureOverRho / (rho * share);
-        d.ax[i] = pressureOverRho * wx;
-        d.ay[i] = pressureOverRho * wy;
-        d.az[i] = pressureOverRho * wz;
+        const VF excess = rho > restDensity ? rho - restDensity : zero;
+        const VF pressureOverRho = stiffness * excess / rho;
+        storeLanes(d.pressureTerm + i, pressureScale * pressureOverRho / (rho * share), kept);
+        storeLanes(d.ax + i, pressureOverRho * wx, kept);
+        storeLanes(d.ay + i, pressureOverRho * wy, kept);
+        storeLanes(d.az + i, pressureOverRho * wz, kept);
         // d e / d(relative gradient) = p / rho * d log rho / d|s| = p / rho * share' / (1 - share),
         // along s / |s|; s = -6 G / sum - grad(log wallFill).
-        const float byGradient = least || !(surfaceGradient > 0)
-                                     ? 0.0f
-                                     : pressureOverRho * air.slope / ((1.0f - air.value) * surfaceGradient);
-        const float bySum = byGradient * toRelative;   // times s, by G
-        d.surfaceX[i] = bySum * sx;
-        d.surfaceY[i] = bySum * sy;
-        d.surfaceZ[i] = bySum * sz;
-        d.surfaceSum[i] = -byGradient * (sx * ux + sy * uy + sz * uz) / sum;
-        d.colourX[i] = d.colourY[i] = d.colourZ[i] = d.colourLaplacian[i] = 0;
+        const VI noGradient = least | !(surfaceGradient > zero);
+        const VF byGradient = noGradient ? zero : pressureOverRho * air.slope / ((one - air.value) * surfaceGradient);
+        const VF bySum = byGradient * toRelative;   // times s, by G
+        storeLanes(d.surfaceX + i, bySum * sx, kept);
+        storeLanes(d.surfaceY + i, bySum * sy, kept);
+        storeLanes(d.surfaceZ + i, bySum * sz, kept);
+        storeLanes(d.surfaceSum + i, -byGradient * (sx * ux + sy * uy + sz * uz) / sum, kept);
+        storeLanes(d.colourX + i, zero, kept);
+        storeLanes(d.colourY + i, zero, kept);
+        storeLanes(d.colourZ + i, zero, kept);
+        storeLanes(d.colourLaplacian + i, zero, kept);
     }
 }
 

@@ -44,6 +44,23 @@ std::uint64_t fluidStateHash(const PhysicsWorld& world)
     return hash;
 }
 
+std::optional<std::uint64_t> portableValidationHash(const StartupOptions& options)
+{
+    NxPhysicsSDKDesc desc;
+    desc.portableResults = true;
+    NxPhysicsSDK* sdk = NxCreatePhysicsSDK(0x02080400, nullptr, nullptr, desc, nullptr, "cascadium-validation");
+    if (!sdk)
+        return std::nullopt;
+    std::optional<std::uint64_t> hash;
+    {
+        const auto workload = Workload::demo(*sdk, options);
+        if (workload->valid() && workload->step(kValidationSteps))
+            hash = workload->stateHash();
+    }
+    sdk->release();
+    return hash;
+}
+
 Workload::Workload(NxPhysicsSDK& sdk, SteppingMode mode)
     : mode_(mode)
 {

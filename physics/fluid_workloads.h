@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/startup_options.h"
@@ -16,6 +17,14 @@
 // FNV-1a over every fluid's live particles (count, positions, velocities, lifetimes, densities,
 // ids), scene by scene: equal hashes mean bit-identical fluids.
 std::uint64_t fluidStateHash(const PhysicsWorld& world);
+
+// Steps of the portable replay that validates a run.
+inline constexpr unsigned kValidationSteps = 100;
+// The program's scenes for options, built anew in the SDK's portable build and stepped
+// kValidationSteps times from empty: their fluidStateHash is the same on every x86-64 processor
+// for the same scene settings, whatever the stepping mode and worker count. None when the SDK
+// or the scenes cannot be built or stepped.
+std::optional<std::uint64_t> portableValidationHash(const StartupOptions& options);
 
 class Workload {
 public:

@@ -66,6 +66,19 @@ void releaseRenderWindow(Demo& d)
     d.renderWindow = nullptr;
 }
 
+void startGpuMonitoring(Demo& d)
+{
+    setUpGpuMonitoring(d.gpus);
+    systemSummary().gpuCount = static_cast<int>(d.gpus.records.size());
+}
+
+// The last steps of every start: the run's clocks read and the frame update let in.
+void markRunning(Demo& d)
+{
+    takeGpuzClocks(gpuzReader(), startupOptions().use_gpuz != 0, systemSummary());
+    d.inputFlags[kInputDemoRunning] = 1;
+}
+
 } // namespace
 
 void Demo::reset(int clientWidth, int clientHeight)
@@ -118,8 +131,7 @@ bool initDemo(platform::Window* window, int width, int height)
     systemSummary().msaaSamples = renderer->getMsaaSamples();
     if (!createShadowTarget(d.scene))
         return false;
-    setUpGpuMonitoring(d.gpus);
-    systemSummary().gpuCount = static_cast<int>(d.gpus.records.size());
+    startGpuMonitoring(d);
     const StartupOptions& options = startupOptions();
     if (!startPhysXWithFallback(*d.physics, options))
         return false;
@@ -154,8 +166,21 @@ bool initDemo(platform::Window* window, int width, int height)
         renderer->disableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
     else
         renderer->enableState(Murvane_nsp::MV_STATE_MULTISAMPLE);
-    takeGpuzClocks(gpuzReader(), options.use_gpuz != 0, systemSummary());
-    d.inputFlags[kInputDemoRunning] = 1;
+    markRunning(d);
+    return true;
+}
+
+bool initPhysicsOnlyDemo(int width, int height)
+{
+    Demo& d = demo();
+    d.reset(width, height);
+    startGpuMonitoring(d);
+    const StartupOptions& options = startupOptions();
+    if (!startPhysXWithFallback(*d.physics, options))
+        return false;
+    createPhysicsScenes(*d.physics, options, DemoSceneDescription {});
+    runStats().benchmarkStarted = false;
+    markRunning(d);
     return true;
 }
 
@@ -166,6 +191,8 @@ void shutdownDemo()
     stopSimulationThreads(*d.physics);
     releasePhysicsScenes(*d.physics);
     stopPhysX(*d.physics);
+    if (runConfig().physicsOnly)
+        return;
     releaseSceneResources(d.scene);
     releaseRenderWindow(d);
 }

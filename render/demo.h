@@ -69,5 +69,9 @@ Demo& demo();
 // Render thread. Builds the run's resources for the window's client area;
 // false when the run cannot start (the reason was shown in an error box).
 bool initDemo(platform::Window* window, int width, int height);
-// Render thread. Releases what initDemo made, also after a failed initDemo.
+// Render thread of a physics-only run: the scenes, their fluids and the GPU
+// monitoring, with no engine object and no GL call.
+bool initPhysicsOnlyDemo(int width, int height);
+// Render thread. Releases what initDemo or initPhysicsOnlyDemo made, also
+// after a failed start.
 void shutdownDemo();

@@ -73,3 +73,5 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
 
 // A UTC time point in ISO 8601 ("2026-01-31T12:34:56Z").
 std::string isoUtcTime(std::int64_t secondsSinceEpoch);
+// A 64-bit hash as the document gives it: 16 lower-case hex digits.
+std::string hashText(std::uint64_t hash);

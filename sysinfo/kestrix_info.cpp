@@ -79,7 +79,9 @@ bool KestrixInfo::initialise(int x, int y, int width, int height, int glMajor, i
     currentWindow_->initialise(roots_, backends_, gpus_, request);
     summary_.maxSamples = currentWindow_->info().maxSamples;
     graphicsDetected_ = currentWindow_->info().primaryAdapterFound;
-    if (!graphicsDetected_) {
+    // Without the probe (glMajor 0) the caller draws nothing and needs no
+    // display adapter, only the rest of the summary.
+    if (!graphicsDetected_ && glMajor > 0) {
         return true;
     }
     started_ = true;

@@ -43,9 +43,10 @@ public:
     // stand-in driver of a test; joins the backends at the next initialise.
     void addGpuBackend(std::unique_ptr<GpuBackend> backend);
 
-    // Detects the hardware and probes OpenGL. False only when there is no
-    // window to detect with. True without a start when no primary display
-    // adapter was found: isGraphicsDetected() then says false. A second call
+    // Detects the hardware and probes OpenGL (not when glMajor is 0). False
+    // only when there is no window to detect with. True without a start when
+    // OpenGL was probed and no primary display adapter was found;
+    // isGraphicsDetected() says false whenever none was. A second call
     // after a start returns true at once; after a start without an adapter it
     // detects again from the beginning.
     bool initialise(int x, int y, int width, int height, int glMajor, int glMinor, bool debugContext);

@@ -172,7 +172,7 @@ int main(int argc, char** argv)
 
     StartupOptions& options = startupOptions();
     setDefaultOptions(options, platform::logicalProcessorCount());
-    if (!startSystemInfo(options) || !Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr)) {
+    if (!startSystemInfo(options, true) || !Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr)) {
         std::fprintf(stderr, "scene_frame_bench: no engine (is a display available?)\n");
         return 1;
     }

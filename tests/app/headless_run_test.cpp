@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <poll.h>
 #include <pty.h>
+#include <regex>
 #include <set>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,6 +34,14 @@ json schema()
     return readJsonFile(CASCADIUM_SOURCE_DIR "/docs/results.schema.json");
 }
 
+bool isHash(const json& value)
+{
+    return value.is_string() && std::regex_match(value.get<std::string>(), std::regex("[0-9a-f]{16}"));
+}
+
+// libglvnd finds no EGL driver: every EGL display, and so every context, fails.
+const std::string kNoEgl = "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json";
+
 struct HeadlessRun : ::testing::Test {
     fs::path dir;
     void SetUp() override
@@ -44,11 +54,11 @@ struct HeadlessRun : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the copy in its folder without DISPLAY, output into out.txt and
-    // err.txt; the exit status.
-    int run(const std::string& arguments)
+    // Runs the copy in its folder without DISPLAY, with environment added,
+    // output into out.txt and err.txt; the exit status.
+    int run(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY timeout 280 ./cascadium " +
+        const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " timeout 280 ./cascadium " +
                                     arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -85,12 +95,68 @@ TEST_F(HeadlessRun, BenchmarkWithoutDisplayLogsItsScoresAndTheirDocument)
     EXPECT_GT(document["totals"]["frames"].get<int>(), 0) << "the scene was drawn";
     EXPECT_NE(document["hardware"]["renderer"].get<std::string>(), "") << "the OpenGL probe read the EGL context";
     EXPECT_EQ(document["settings"]["max_time"], 2000);
+    EXPECT_TRUE(isHash(document["fluid_state_hash"])) << document["fluid_state_hash"];
+    EXPECT_TRUE(isHash(document["validation_hash"])) << document["validation_hash"];
 
     // Standard error is a file: plain progress lines, none rewritten in place.
     const std::string progress = readFile(dir / "err.txt");
     EXPECT_NE(progress.find("Cascadium: warm-up, fluid filled "), std::string::npos) << progress;
     EXPECT_NE(progress.find("Cascadium: benchmark "), std::string::npos) << progress;
     EXPECT_EQ(progress.find('\r'), std::string::npos) << progress;
+}
+
+// Without scene rendering a headless run has nothing to draw and no key to
+// turn drawing on: it makes no GL context, so it runs where EGL cannot work,
+// and counts steps but no frames.
+TEST_F(HeadlessRun, PhysicsOnlyRunNeedsNoOpenGl)
+{
+    ASSERT_EQ(run("/headless /run_mode=1 /max_time=1000 /width=320 /height=240", kNoEgl), 1) << "a drawing run cannot start without EGL";
+    EXPECT_NE(readFile(dir / "err.txt").find("Graphics drivers detection failed"), std::string::npos) << readFile(dir / "err.txt");
+
+    ASSERT_EQ(run("/headless /disable_scene_rendering /run_mode=1 /max_time=2000 /log_score /results_json=results.json /width=320 /height=240",
+                  kNoEgl),
+              0)
+        << readFile(dir / "err.txt");
+    const std::string log = readFile(dir / "Cascadium_log.txt");
+    const std::string output = readFile(dir / "out.txt");
+    const int physx = numberAfter(log, "- PhysX score: ");
+    EXPECT_GT(physx, 0) << log;
+    EXPECT_EQ(numberAfter(log, "- GraphX score: "), 0);
+    EXPECT_EQ(numberAfter(log, "- Cascadium global score: "), physx);
+    EXPECT_EQ(numberAfter(output, "Cascadium global score: "), physx) << output;
+    EXPECT_GT(numberAfter(log, "- PhysX Avg SPS (Simulations Per Second): "), 0);
+    EXPECT_NE(readFile(dir / "Cascadium-Scores.txt").find("[Score=" + std::to_string(physx) + "]"), std::string::npos);
+
+    const json document = readJsonFile((dir / "results.json").string());
+    EXPECT_EQ(schemaViolationText(schema(), document), "");
+    EXPECT_TRUE(document["run"]["finished"]);
+    EXPECT_EQ(document["scores"]["physx"], physx);
+    EXPECT_EQ(document["totals"]["frames"], 0);
+    EXPECT_GT(document["sps"]["avg"].get<int>(), 0);
+    EXPECT_EQ(document["fps"]["max"], 0);
+    EXPECT_FALSE(document["samples"].empty());
+    EXPECT_TRUE(isHash(document["fluid_state_hash"])) << document["fluid_state_hash"];
+    EXPECT_TRUE(isHash(document["validation_hash"])) << document["validation_hash"];
+
+    const std::string progress = readFile(dir / "err.txt");
+    EXPECT_NE(progress.find("Cascadium: benchmark "), std::string::npos) << progress;
+}
+
+// A signal ends a physics-only run as it ends any other: its document says
+// the run did not finish and still has the fluids' hash.
+TEST_F(HeadlessRun, PhysicsOnlyRunEndsOnASignal)
+{
+    program_run::ProgramRun program(dir, "/headless /disable_scene_rendering /run_mode=2 /results_json=results.json /width=320 /height=240",
+                                    (dir / "cascadium").string());
+    for (int i = 0; i < 600 && program.standardError().find("Cascadium: stability test ") == std::string::npos; ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_NE(program.standardError().find("Cascadium: stability test "), std::string::npos) << program.standardError();
+    program.signal(SIGINT);
+    EXPECT_EQ(program.exitStatus(60), 128 + SIGINT) << program.standardError();
+    const json document = readJsonFile((dir / "results.json").string());
+    EXPECT_EQ(schemaViolationText(schema(), document), "");
+    EXPECT_FALSE(document["run"]["finished"]);
+    EXPECT_TRUE(isHash(document["fluid_state_hash"])) << document["fluid_state_hash"];
 }
 
 // /headless alone starts the run directly. With --json standard output is

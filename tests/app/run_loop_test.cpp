@@ -116,6 +116,26 @@ TEST_F(RunLoopTest, PresetRunScoresItsFrameCount)
     EXPECT_EQ(stats.globalScore, 3050);
 }
 
+// A run that draws nothing counts its steps and no frames: its FPS and
+// GraphX score are 0, its global score the PhysX score.
+TEST_F(RunLoopTest, PassesThatDrawNothingCountNoFrames)
+{
+    settings.drawing = false;
+    run.warmupFrames = 100;
+    runToEnd();
+    EXPECT_EQ(stats.totalFrames, 0u);
+    EXPECT_EQ(stats.totalSteps, 3050u);
+    EXPECT_EQ(stats.maxFps, 0);
+    EXPECT_EQ(stats.avgFps, 0);
+    EXPECT_EQ(stats.avgSps, 50);
+    EXPECT_EQ(stats.sampleCount, 60);
+    EXPECT_FLOAT_EQ(stats.graphicsScore, 0.0f);
+    EXPECT_FLOAT_EQ(stats.physxScore, 305.0f);
+    EXPECT_EQ(stats.globalScore, 305);
+    EXPECT_TRUE(stats.runFinished);
+    EXPECT_EQ(run.closeRequests, 1);
+}
+
 TEST_F(RunLoopTest, KeyRRestartsTheRunTimeAtTheNextSample)
 {
     run.onFrame = [this](ScriptedRun& r) {

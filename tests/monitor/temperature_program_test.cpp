@@ -149,26 +149,36 @@ bool startSamplesWritten(const ScratchDir& dir)
     return false;
 }
 
+// In a window, and headless where the run draws nothing and has no GL context.
 TEST(TemperatureLogProgram, ABenchmarkLogsTwoSamplesPerGpuInAWellFormedFile)
 {
-    const ScratchDir dir;
-    writeAmdgpuCard(dir, 47000);
-    const StandInGpus gpus(dir);
-    ProgramRun run(dir.path(), "/nogui /run_mode=1 /max_time=2000 /log_temperature /noscore /disable_scene_rendering /width=320 /height=240",
-                   programWithShortLivedParticles(dir));
-    ASSERT_TRUE(startSamplesWritten(dir)) << run.standardError();
-    dir.write(kCardTemperature, "69000\n");
-    ASSERT_EQ(run.exitStatus(120), 0) << run.standardError();
+    const struct {
+        const char* name;
+        const char* switches;
+    } cases[] = { { "windowed", "" }, { "physics only", " /headless" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDir dir;
+        writeAmdgpuCard(dir, 47000);
+        const StandInGpus gpus(dir);
+        ProgramRun run(dir.path(),
+                       std::string("/nogui /run_mode=1 /max_time=2000 /log_temperature /noscore /disable_scene_rendering /width=320 /height=240") +
+                           c.switches,
+                       programWithShortLivedParticles(dir));
+        ASSERT_TRUE(startSamplesWritten(dir)) << run.standardError();
+        dir.write(kCardTemperature, "69000\n");
+        ASSERT_EQ(run.exitStatus(120), 0) << run.standardError();
 
-    const std::string log = dir.read("gpu-temperature.xml");
-    std::map<std::string, int> perGpu;
-    EXPECT_TRUE(parseTemperatureElements(log, perGpu)) << log;
-    EXPECT_EQ(perGpu, (std::map<std::string, int> { { "0", 2 }, { "1", 2 } })) << log;
-    EXPECT_NE(log.find("<temperature gpu=\"0\" celcius=\"61.00\" fahrenheit=\"141.80\" seconds=\"0.00\" />\r\n"
-                       "\t<temperature gpu=\"1\" celcius=\"47.00\" fahrenheit=\"116.60\" seconds=\"0.00\" />\r\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("<temperature gpu=\"1\" celcius=\"69.00\""), std::string::npos) << log;
+        const std::string log = dir.read("gpu-temperature.xml");
+        std::map<std::string, int> perGpu;
+        EXPECT_TRUE(parseTemperatureElements(log, perGpu)) << log;
+        EXPECT_EQ(perGpu, (std::map<std::string, int> { { "0", 2 }, { "1", 2 } })) << log;
+        EXPECT_NE(log.find("<temperature gpu=\"0\" celcius=\"61.00\" fahrenheit=\"141.80\" seconds=\"0.00\" />\r\n"
+                           "\t<temperature gpu=\"1\" celcius=\"47.00\" fahrenheit=\"116.60\" seconds=\"0.00\" />\r\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("<temperature gpu=\"1\" celcius=\"69.00\""), std::string::npos) << log;
+    }
 }
 
 // Ended by a signal after its start the benchmark takes no end sample, and

@@ -73,6 +73,19 @@ TEST(FluidWorkloads, DemoWarmUpFillsTheFluidsAsTheProgramCountsThem)
     EXPECT_GT(workload->averageDensity(), 0.0);
 }
 
+// A run's validation replays the scenes of its own settings in the portable build.
+TEST(FluidWorkloads, RunValidationIsThePortableReplayOfTheRunsScenes)
+{
+    StartupOptions options;
+    const std::uint64_t portable = demoWorkloadHash(SteppingMode::Workers, 4, kValidationSteps, 0, true);
+    EXPECT_EQ(portableValidationHash(options), portable);
+    setSteppingMode(options, SteppingMode::SingleThreaded);
+    EXPECT_EQ(portableValidationHash(options), portable) << "whatever the run's stepping mode";
+    options.num_fluid_emitters = 2;
+    options.particleCount /= 2;
+    EXPECT_EQ(portableValidationHash(options), demoWorkloadHash(SteppingMode::Workers, 2, kValidationSteps, 0, true));
+}
+
 TEST(FluidWorkloads, ValidationHashIsTheSameForEveryRunModeAndWorkerCount)
 {
     const tbb::global_control allowThree(tbb::global_control::max_allowed_parallelism, 3);

@@ -84,6 +84,13 @@ TEST(ResultsDocument, UnfinishedRunHasNoScoresAndStillFollowsTheSchema)
     EXPECT_EQ(document["run"]["mode"], "stability_test");
 }
 
+TEST(ResultsDocument, HashesAreSixteenHexDigits)
+{
+    EXPECT_EQ(hashText(0), "0000000000000000");
+    EXPECT_EQ(hashText(0xABCull), "0000000000000abc");
+    EXPECT_EQ(hashText(0xFEDCBA9876543210ull), "fedcba9876543210");
+}
+
 // The validator itself finds what is wrong, so a passing document means something.
 TEST(ResultsDocument, SchemaRefusesBrokenDocuments)
 {

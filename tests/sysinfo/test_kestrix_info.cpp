@@ -129,5 +129,27 @@ TEST_F(KestrixInfoTest, NoDisplayControllerAndNoOpenGlIsNotDetected) {
     EXPECT_FALSE(info->shutdown());
 }
 
+// A caller that draws nothing asks for no probe: it starts whether or not
+// there is an adapter, and the adapter is still named when there is one.
+TEST_F(KestrixInfoTest, WithoutTheProbeTheSummaryNeedsNoDisplayController) {
+    KestrixInfo* info = KestrixInfo::getInstance();
+    info->setSystemRoots(tree.roots());
+    ASSERT_TRUE(info->initialise(0, 0, 32, 32, 0, 0, true));
+    EXPECT_FALSE(info->isGraphicsDetected());
+    EXPECT_STREQ(info->getPrimaryGpuName(), "");
+    EXPECT_STREQ(info->getCpuName(), "Fixture CPU @ 3.00GHz");
+    EXPECT_EQ(info->getPhysicalMemoryKb(), 8388608u);
+    EXPECT_EQ(info->getGlMajorVersion(), 1);
+    EXPECT_TRUE(info->shutdown());
+
+    tree.addPciFunction(kAmd);
+    info = KestrixInfo::getInstance();
+    info->setSystemRoots(tree.roots());
+    ASSERT_TRUE(info->initialise(0, 0, 32, 32, 0, 0, true));
+    EXPECT_TRUE(info->isGraphicsDetected());
+    EXPECT_STREQ(info->getPrimaryGpuName(), "ATI Radeon HD 6350");
+    EXPECT_TRUE(info->shutdown());
+}
+
 }  // namespace
 }  // namespace Kestrixnm
