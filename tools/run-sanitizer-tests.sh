@@ -2,24 +2,42 @@
 # Builds and runs the whole test suite under AddressSanitizer and UBSan
 # (build-asan/), then the threaded tests (ctest label "threads") under
 # ThreadSanitizer (build-tsan/). Any report fails its test; the suppression
-# files name only system libraries built without the sanitizers.
+# files name only system libraries built without the sanitizers. Each stage
+# says how long it took, for CI's time budget.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 root=$PWD
 failed=""
+# Rebuilds are cheap where ccache is installed.
+launcher=""
+if command -v ccache >/dev/null 2>&1; then
+    launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+fi
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCASCADIUM_SANITIZE=ON >/dev/null
-cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 \
-LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+timed() {
+    label=$1
+    shift
+    start=$(date +%s)
+    status=0
+    "$@" || status=$?
+    echo "== $label: $(($(date +%s) - start)) s"
+    return $status
+}
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCASCADIUM_SANITIZE=ON $launcher >/dev/null
+timed "AddressSanitizer build" cmake --build build-asan -j"$jobs"
+timed "AddressSanitizer tests" env \
+    ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-asan --output-on-failure -j"$jobs" ||
     failed="$failed AddressSanitizer"
 
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCASCADIUM_TSAN=ON >/dev/null
-cmake --build build-tsan -j"$jobs" --target threaded_tests
-TSAN_OPTIONS="suppressions=$root/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCASCADIUM_TSAN=ON $launcher >/dev/null
+timed "ThreadSanitizer build" cmake --build build-tsan -j"$jobs" --target threaded_tests
+timed "ThreadSanitizer tests" env \
+    TSAN_OPTIONS="suppressions=$root/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-tsan -L threads --output-on-failure -j"$jobs" ||
     failed="$failed ThreadSanitizer"
 

@@ -115,7 +115,16 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-// The replaced operator new takes its memory from malloc.
+// The no-throw form is replaced too: AddressSanitizer's own would hand out
+// memory that the replaced operator delete then gives to free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (counting)
+        ++allocations;
+    return std::malloc(size ? size : 1);
+}
+
+// The replaced operators new take their memory from malloc.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
@@ -124,6 +133,11 @@ void operator delete(void* p) noexcept
 }
 
 void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }

@@ -57,7 +57,7 @@ TEST(ScoreRecord, FilterKeepsLettersDigitsAndAFewSigns)
     const struct {
         std::string source;
         std::size_t maxLength;
-        const char* kept;
+        std::string kept;
     } cases[] = {
         {"", 127, "NULL"},
         {"|_|", 127, "NULL"},
@@ -66,8 +66,8 @@ TEST(ScoreRecord, FilterKeepsLettersDigitsAndAFewSigns)
         {"Intel(R) Core(TM) i7-4770 CPU @ 3.40GHz", 127, "IntelR CoreTM i7-4770 CPU @ 3.40GHz"},
         {"a#b/c.d-e f", 127, "a#b/c.d-e f"},
         {"caf\xE9<script>", 127, "cafscript"},
-        {std::string(200, 'x'), 127, std::string(127, 'x').c_str()},
-        {std::string(40, 'y'), 31, std::string(31, 'y').c_str()},
+        {std::string(200, 'x'), 127, std::string(127, 'x')},
+        {std::string(40, 'y'), 31, std::string(31, 'y')},
     };
     for (const auto& c : cases)
         EXPECT_EQ(results::filterSubmissionText(c.source, c.maxLength), c.kept) << c.source;
