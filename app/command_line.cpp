@@ -116,7 +116,7 @@ std::string commandLineHelp()
             const bool number = s.effect != core::SwitchEffect::Set;
             const std::string value = s.effect == core::SwitchEffect::Float ? "=X"
                 : s.effect == core::SwitchEffect::Text                      ? std::string("=") + s.valueName
-                                                                      : "=N";
+                                                                            : "=N";
             const std::string usage = std::string(s.name) + (number ? value : "");
             std::snprintf(line, sizeof line, "  %-36s %s\n", usage.c_str(), s.help);
             text += line;
@@ -127,4 +127,4 @@ std::string commandLineHelp()
     return text;
 }
 
-}  // namespace app
+} // namespace app

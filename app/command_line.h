@@ -15,4 +15,4 @@ void parseCommandLine(core::StartupOptions& options, const char* commandLine);
 // Every switch with its meaning, for --help.
 std::string commandLineHelp();
 
-}  // namespace app
+} // namespace app

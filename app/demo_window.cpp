@@ -1,9 +1,9 @@
 // startDemo, stopDemo, closeDemo and the demo window's procedure.
 #include "app/demo_window.h"
 
+#include "app/render_thread.h"
 #include "core/message_boxes.h"
 #include "core/process_state.h"
-#include "app/render_thread.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
 #include "dialogs/dialog_resources.h"
@@ -73,7 +73,7 @@ platform::Window* createDemoWindow(const core::RunConfig& config, bool fullscree
     options.msaaSamples = config.msaaSamples;
     options.procedure = demoWindowProc;
     if (core::startupOptions().display_menu_bar)
-        options.menuBar = { { "&File", { { "E&xit", kCommandExit } } }, { "&Help", { { "&About ...", kCommandAbout } } } };
+        options.menuBar = {{"&File", {{"E&xit", kCommandExit}}}, {"&Help", {{"&About ...", kCommandAbout}}}};
     return platform::createWindow(options);
 }
 
@@ -115,15 +115,9 @@ void restoreDisplay(DemoWindowState& state)
     state.displayModeChanged = false;
 }
 
-void toggle(std::atomic<bool>& flag)
-{
-    flag = !flag;
-}
+void toggle(std::atomic<bool>& flag) { flag = !flag; }
 
-void toggle(std::atomic<core::flag8>& flag)
-{
-    flag = flag ? 0 : 1;
-}
+void toggle(std::atomic<core::flag8>& flag) { flag = flag ? 0 : 1; }
 
 // Keys: Escape and I in every run; the others only outside a benchmark.
 // A handled key also gets default processing; any other key returns 1.
@@ -139,19 +133,44 @@ std::intptr_t onKeyDown(platform::Window* window, std::uintptr_t key, std::intpt
         return 1;
     } else {
         switch (key) {
-        case platform::kKeyF1: toggle(d.helpShown); break;
-        case platform::kKeyF1 + 1: options.particle_type = core::ParticleType::Smiley; break;
-        case platform::kKeyF1 + 2: options.particle_type = core::ParticleType::Lava; break;
-        case platform::kKeyF1 + 3: options.particle_type = core::ParticleType::Point; break;
-        case platform::kKeyF1 + 8: d.screenshotRequested = true; break;
-        case platform::kKeySpace: toggle(d.particlesVisible); break;
-        case 'P': toggle(physics::physicsStatus().physxPaused); break;
-        case 'T': toggle(d.temperatureGraphShown); break;
-        case 'C': toggle(options.sceneRendering); break;
-        case 'R': core::runStats().firstSampleTaken = false; break;
-        case 'K': d.statsDumpRequested = true; break;
-        case 'G': toggle(options.gpuMonitoringShown); break;
-        default: return 1;
+        case platform::kKeyF1:
+            toggle(d.helpShown);
+            break;
+        case platform::kKeyF1 + 1:
+            options.particle_type = core::ParticleType::Smiley;
+            break;
+        case platform::kKeyF1 + 2:
+            options.particle_type = core::ParticleType::Lava;
+            break;
+        case platform::kKeyF1 + 3:
+            options.particle_type = core::ParticleType::Point;
+            break;
+        case platform::kKeyF1 + 8:
+            d.screenshotRequested = true;
+            break;
+        case platform::kKeySpace:
+            toggle(d.particlesVisible);
+            break;
+        case 'P':
+            toggle(physics::physicsStatus().physxPaused);
+            break;
+        case 'T':
+            toggle(d.temperatureGraphShown);
+            break;
+        case 'C':
+            toggle(options.sceneRendering);
+            break;
+        case 'R':
+            core::runStats().firstSampleTaken = false;
+            break;
+        case 'K':
+            d.statsDumpRequested = true;
+            break;
+        case 'G':
+            toggle(options.gpuMonitoringShown);
+            break;
+        default:
+            return 1;
         }
     }
     return platform::defaultWindowProc(window, Message::KeyDown, key, lParam);
@@ -179,11 +198,12 @@ bool startDemo()
     // An off-screen run has no desktop to fit in.
     platform::DisplayMode desktop;
     platform::currentDisplayMode(desktop);
-    if (!platform::offscreenVideo() && (static_cast<unsigned>(desktop.width) < static_cast<unsigned>(config.width) ||
-                                        static_cast<unsigned>(desktop.height) < static_cast<unsigned>(config.height))) {
+    if (!platform::offscreenVideo()
+        && (static_cast<unsigned>(desktop.width) < static_cast<unsigned>(config.width)
+            || static_cast<unsigned>(desktop.height) < static_cast<unsigned>(config.height))) {
         core::showErrorBox("Could not start in windowed mode:\n\rthe size of your desktop (%dx%d) is smaller than the required window "
-                     "size (%dx%d).\n\rPlease select another resolution.",
-                     desktop.width, desktop.height, config.width, config.height);
+                           "size (%dx%d).\n\rPlease select another resolution.",
+            desktop.width, desktop.height, config.width, config.height);
         return false;
     }
 
@@ -234,8 +254,7 @@ void requestQuit()
 bool sleepUnlessQuit(unsigned milliseconds)
 {
     std::unique_lock lock(gQuitMutex);
-    return gQuitRequested.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                   [] { return demoWindowState().quitRequested.load(); });
+    return gQuitRequested.wait_for(lock, std::chrono::milliseconds(milliseconds), [] { return demoWindowState().quitRequested.load(); });
 }
 
 void stopDemo()
@@ -247,10 +266,10 @@ void stopDemo()
         if (!gRenderThread.ended->waitFor(kRenderThreadWaitMs)) {
             // The engine and the demo object are still in use by the thread:
             // nothing may be torn down under it, so the process ends here.
-            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_ERROR, "The render thread did not end within %u ms after the quit request; exiting.",
-                                                             kRenderThreadWaitMs);
+            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_ERROR,
+                "The render thread did not end within %u ms after the quit request; exiting.", kRenderThreadWaitMs);
             std::fprintf(stderr, "Cascadium: the run did not end within %u s after it was asked to; exiting without teardown.\n",
-                         kRenderThreadWaitMs / 1000);
+                kRenderThreadWaitMs / 1000);
             monitor::closeTemperatureLog();
             std::fflush(nullptr);
             std::_Exit(kExitRunStuck);
@@ -287,7 +306,8 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
             demoDialogs().setStartButtonEnabled(false);
         return 0;
     case Message::Size:
-        if (core::runStats().renderLoopActive && wParam == platform::kSizeMinimized && core::runConfig().runMode == core::RunMode::Benchmark) {
+        if (core::runStats().renderLoopActive && wParam == platform::kSizeMinimized
+            && core::runConfig().runMode == core::RunMode::Benchmark) {
             closeDemo(window);
             return 0;
         }
@@ -329,4 +349,4 @@ std::intptr_t demoWindowProc(platform::Window* window, Message message, std::uin
     return platform::defaultWindowProc(window, message, wParam, lParam);
 }
 
-}  // namespace app
+} // namespace app

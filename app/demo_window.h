@@ -14,12 +14,12 @@
 namespace app {
 
 struct DemoWindowState {
-    std::atomic<platform::Window*> window { nullptr };
-    std::atomic<bool> quitRequested { false }; // set by requestQuit; the start-up dialog clears it
-    std::atomic<bool> startFailed { false };   // the render thread could not set the run up
-    std::atomic<bool> demoReady { false };     // the render thread's demo object is built
-    std::atomic<int> renderThreadId { 0 };     // system id, for the overlay
-    bool displayModeChanged = false;           // a full-screen mode is to be restored
+    std::atomic<platform::Window*> window {nullptr};
+    std::atomic<bool> quitRequested {false}; // set by requestQuit; the start-up dialog clears it
+    std::atomic<bool> startFailed {false}; // the render thread could not set the run up
+    std::atomic<bool> demoReady {false}; // the render thread's demo object is built
+    std::atomic<int> renderThreadId {0}; // system id, for the overlay
+    bool displayModeChanged = false; // a full-screen mode is to be restored
     // Client area measured after the window was made; written before the
     // render thread starts.
     int clientWidth = 1280;
@@ -35,7 +35,7 @@ DemoWindowState& demoWindowState();
 // start-up dialog (a direct start) closing the demo ends the program.
 struct DemoDialogs {
     std::function<void(bool enabled)> setStartButtonEnabled; // set while the start-up dialog is open
-    std::function<void()> resultsStep;                        // shows the results of a finished benchmark
+    std::function<void()> resultsStep; // shows the results of a finished benchmark
     std::function<void(platform::Window* owner)> aboutDialog;
 };
 
@@ -63,4 +63,4 @@ bool closeDemo(platform::Window* window);
 
 std::intptr_t demoWindowProc(platform::Window* window, platform::Message message, std::uintptr_t wParam, std::intptr_t lParam);
 
-}  // namespace app
+} // namespace app

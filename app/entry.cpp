@@ -6,31 +6,31 @@
 #include "app/command_line.h"
 #include "app/demo_window.h"
 #include "app/hardware_summary.h"
-#include "core/data_directory.h"
-#include "core/message_boxes.h"
 #include "app/options_file.h"
 #include "app/run_results.h"
+#include "app/scores.h"
+#include "core/data_directory.h"
+#include "core/message_boxes.h"
 #include "core/process_state.h"
 #include "core/run_stats.h"
-#include "app/scores.h"
 #include "core/startup_options.h"
 #include "core/version.h"
 #include "dialogs/dialog_resources.h"
 #include "dialogs/small_dialogs.h"
 #include "dialogs/startup_dialog.h"
-#include "physics/physx_startup.h"
-#include "results/results_dialog.h"
-#include "results/score_log.h"
 #include "engine/murvane.h"
-#include "monitor/temperature_log.h"
 #include "engine/renderer.h"
 #include "engine/trace_mgr.h"
+#include "monitor/temperature_log.h"
+#include "physics/physx_startup.h"
 #include "platform/dialog.h"
 #include "platform/display_server.h"
 #include "platform/executable_path.h"
 #include "platform/messages.h"
 #include "platform/processors.h"
 #include "platform/termination_signals.h"
+#include "results/results_dialog.h"
+#include "results/score_log.h"
 
 #include <atomic>
 #include <cstdio>
@@ -38,8 +38,8 @@
 
 namespace app {
 
-using Murvane_nsp::mvTraceMgr;
 using Murvane_nsp::Murvane;
+using Murvane_nsp::mvTraceMgr;
 
 namespace {
 
@@ -48,7 +48,8 @@ void openTraceLog()
     mvTraceMgr* trace = mvTraceMgr::getInstance();
     trace->setTraceLevel(Murvane_nsp::MV_TRACE_INFO);
     trace->setLogFileName("Cascadium_");
-    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "%s %d.%d.%d startup...", core::kProductName, core::kVersionMajor, core::kVersionMinor, core::kVersionPatch);
+    trace->logTrace(Murvane_nsp::MV_TRACE_INFO, "%s %d.%d.%d startup...", core::kProductName, core::kVersionMajor, core::kVersionMinor,
+        core::kVersionPatch);
 }
 
 void loadSettings(core::StartupOptions& options, const std::string& commandLine)
@@ -74,7 +75,7 @@ bool startEngine()
 }
 
 // The signal that asked the program to end, 0 while none did.
-std::atomic<int> gInterruptedBy { 0 };
+std::atomic<int> gInterruptedBy {0};
 
 // A termination signal ends the run as closing its window does, then the
 // message loop, whatever it is showing.
@@ -99,8 +100,8 @@ bool runStartupDialog()
             dialog->setEnabled(dialogs::startup_ids::kStartTest, enabled);
     };
     const dialogs::StartupDialogFacts facts = dialogs::gatherStartupDialogFacts();
-    const std::intptr_t result = platform::runModalDialog(dialogs::startupDialogTemplate(), dialogs::startupDialogProc, nullptr,
-                                                          reinterpret_cast<std::intptr_t>(&facts));
+    const std::intptr_t result = platform::runModalDialog(
+        dialogs::startupDialogTemplate(), dialogs::startupDialogProc, nullptr, reinterpret_cast<std::intptr_t>(&facts));
     dialogs.setStartButtonEnabled = nullptr;
     hooks = dialogs::StartupDialogHooks {};
     return result == platform::kIdOk;
@@ -183,7 +184,8 @@ int runCascadium(const std::string& commandLine)
     // Without a window there is no key to turn scene drawing back on.
     const bool physicsOnly = platform::offscreenVideo() && !options.sceneRendering;
     if (options.display_gui && !platform::dialogsCanBeShown()) {
-        core::showErrorBox("The start-up dialog needs a display, and there is none.\n\rStart %s with /nogui to run without it.", core::kProductName);
+        core::showErrorBox(
+            "The start-up dialog needs a display, and there is none.\n\rStart %s with /nogui to run without it.", core::kProductName);
         return kExitStartupFailed;
     }
 
@@ -208,7 +210,7 @@ int runCascadium(const std::string& commandLine)
     demoDialogs().resultsStep = [] {
         const DemoWindowState& window = demoWindowState();
         platform::Dialog* owner = dialogs::startupDialog();
-        results::showResultsDialog(owner ? owner->window() : nullptr, results::ResultsRun { window.clientWidth, window.clientHeight });
+        results::showResultsDialog(owner ? owner->window() : nullptr, results::ResultsRun {window.clientWidth, window.clientHeight});
     };
     if (options.display_gui) {
         if (!runStartupDialog()) {
@@ -231,7 +233,7 @@ int runCascadium(const std::string& commandLine)
     const bool benchmark = core::runConfig().runMode == core::RunMode::Benchmark;
     if (const int signal = gInterruptedBy) {
         std::fprintf(stderr, "%s: interrupted by %s%s.\n", core::kProductName, strsignal(signal),
-                     benchmark ? "; the benchmark did not finish and no score is logged" : "");
+            benchmark ? "; the benchmark did not finish and no score is logged" : "");
         return 128 + signal;
     }
     // After the start-up dialog a failed run was shown and the user went on.
@@ -244,4 +246,4 @@ int runCascadium(const std::string& commandLine)
     return resultsReported ? 0 : kExitStartupFailed;
 }
 
-}  // namespace app
+} // namespace app

@@ -16,4 +16,4 @@ int runCascadium(const std::string& commandLine);
 // The arguments joined by single blanks into one command-line text.
 std::string joinCommandLine(int argc, const char* const* argv);
 
-}  // namespace app
+} // namespace app

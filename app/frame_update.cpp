@@ -6,8 +6,6 @@
 
 #include "app/demo_window.h"
 #include "app/overlay.h"
-#include "monitor/gpu_monitoring.h"
-#include "monitor/gpuz_reader.h"
 #include "core/process_state.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
@@ -16,6 +14,8 @@
 #include "engine/scene.h"
 #include "engine/trace_mgr.h"
 #include "engine/types.h"
+#include "monitor/gpu_monitoring.h"
+#include "monitor/gpuz_reader.h"
 #include "physics/scene_stats_dump.h"
 #include "physics/simulation_threads.h"
 #include "render/camera_navigation.h"
@@ -23,7 +23,6 @@
 #include "render/hud_quads.h"
 #include "render/scene_passes.h"
 #include "render/screenshot.h"
-
 
 namespace app {
 
@@ -139,4 +138,4 @@ void physicsOnlyFrame(float seconds)
         sleepUnlessQuit(1);
 }
 
-}  // namespace app
+} // namespace app

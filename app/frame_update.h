@@ -8,4 +8,4 @@ namespace app {
 void renderFrame(float seconds);
 void physicsOnlyFrame(float seconds);
 
-}  // namespace app
+} // namespace app

@@ -18,29 +18,33 @@ using Murvane_nsp::mvTraceMgr;
 
 namespace {
 
-std::string formatted(const char* format, int value) {
+std::string formatted(const char* format, int value)
+{
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
 
-void logGpus(KestrixInfo& info, mvTraceMgr& trace) {
+void logGpus(KestrixInfo& info, mvTraceMgr& trace)
+{
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "Detected graphics cards and GPUs:");
     info.sortGpusByBusId();
     for (uint32_t i = 0; i < info.getGpuCount(); ++i) {
         trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "- GPU %d:  %s", static_cast<int>(i) + 1, info.getGpuName(i));
         float temperature = 0.0f;
         info.getGpuTemperatures(i, &temperature, nullptr, nullptr, nullptr);
-        trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "----> GPU temperature: %.3f\xB0"
-                          "C",
-                       static_cast<double>(temperature));
+        trace.logTrace(Murvane_nsp::MV_TRACE_INFO,
+            "----> GPU temperature: %.3f\xB0"
+            "C",
+            static_cast<double>(temperature));
         trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "----> Graphics driver: %s", info.getGpuDriverVersion(i));
     }
 }
 
 // The AMD form names the Catalyst release where the driver reports one;
 // drivers without Catalyst texts (all of them on Linux) use the description.
-std::string driversText(const KestrixInfo& info) {
+std::string driversText(const KestrixInfo& info)
+{
     const std::string catalyst = info.getCatalystVersion();
     if (info.getVendorKind() != Kestrixnm::kVendorAmd || catalyst.empty()) {
         return info.getDriverDescription();
@@ -52,7 +56,8 @@ std::string driversText(const KestrixInfo& info) {
     return text + info.getReleaseVersion() + " (" + info.getDriverDate() + ")";
 }
 
-void logSummary(KestrixInfo& info, const core::StartupOptions& options) {
+void logSummary(KestrixInfo& info, const core::StartupOptions& options)
+{
     mvTraceMgr& trace = *mvTraceMgr::getInstance();
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "# of logical CPU processors: %d", options.logicalProcessorCount);
 
@@ -64,7 +69,7 @@ void logSummary(KestrixInfo& info, const core::StartupOptions& options) {
     logGpus(info, trace);
 
     core::SystemSummary& summary = core::systemSummary();
-    summary = core::SystemSummary{};
+    summary = core::SystemSummary {};
     summary.gpuCount = static_cast<int>(info.getGpuCount());
     summary.renderer = core::summaryText(info.getPrimaryGpuName());
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "Main OpenGL renderer: %s", summary.renderer.c_str());
@@ -83,9 +88,10 @@ void logSummary(KestrixInfo& info, const core::StartupOptions& options) {
     trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "OS: %s", summary.os.c_str());
 }
 
-}  // namespace
+} // namespace
 
-bool startSystemInfo(const core::StartupOptions& options, bool drawing) {
+bool startSystemInfo(const core::StartupOptions& options, bool drawing)
+{
     KestrixInfo* info = KestrixInfo::getInstance();
     if (!info->initialise(0, 0, 32, 32, drawing ? 2 : 0, drawing ? 1 : 0, true)) {
         core::showErrorBox("Could not initialize Kestrix. %s startup failed. Bye!", "Cascadium");
@@ -101,8 +107,6 @@ bool startSystemInfo(const core::StartupOptions& options, bool drawing) {
     return true;
 }
 
-void shutdownSystemInfo() {
-    KestrixInfo::getInstance()->shutdown();
-}
+void shutdownSystemInfo() { KestrixInfo::getInstance()->shutdown(); }
 
-}  // namespace app
+} // namespace app

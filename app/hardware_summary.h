@@ -18,4 +18,4 @@ bool startSystemInfo(const core::StartupOptions& options, bool drawing);
 // Shuts the library down (harmless when it did not start).
 void shutdownSystemInfo();
 
-}  // namespace app
+} // namespace app

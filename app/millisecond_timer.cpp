@@ -48,4 +48,4 @@ std::uint32_t MillisecondTimer::elapsedMs()
     return static_cast<std::uint32_t>(ms);
 }
 
-}  // namespace app
+} // namespace app

@@ -28,4 +28,4 @@ private:
     int callCount_ = 0;
 };
 
-}  // namespace app
+} // namespace app

@@ -6,18 +6,18 @@
 
 #include <expat.h>
 
-#include <cstdarg>
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
+#include <cstdarg>
 #include <cstdio>
-#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace app {
 
@@ -29,10 +29,7 @@ constexpr off_t kMaxOptionsFileBytes = 1 << 20;
 // The attributes of one "startup_options" element, by name.
 using Attributes = std::map<std::string, std::string>;
 
-bool equalsUpTo32(const char* text, const char* expected)
-{
-    return std::strncmp(text, expected, 32) == 0;
-}
+bool equalsUpTo32(const char* text, const char* expected) { return std::strncmp(text, expected, 32) == 0; }
 
 // An integer attribute: the text read as a single-precision number and
 // truncated toward zero ("1e3" is 1000, "1024.75" is 1024); beyond the int
@@ -79,8 +76,8 @@ void readSetting(const Attributes& attributes, const core::Setting& setting, cor
         return;
     case core::FileValue::ParticleWord:
         o.particle_type = equalsUpTo32(text, "SMILEY") ? core::ParticleType::Smiley
-            : equalsUpTo32(text, "LAVA")                ? core::ParticleType::Lava
-                                                        : core::ParticleType::Point;
+            : equalsUpTo32(text, "LAVA")               ? core::ParticleType::Lava
+                                                       : core::ParticleType::Point;
         return;
     case core::FileValue::Text:
         core::storeText(o, setting, text);
@@ -100,7 +97,7 @@ enum class FileState { Missing, Read, NotAnOptionsFile };
 
 FileState readWholeFile(const char* path, std::string& bytes)
 {
-    struct stat info {};
+    struct stat info { };
     if (stat(path, &info) != 0)
         return FileState::Missing;
     if (!S_ISREG(info.st_mode) || info.st_size > kMaxOptionsFileBytes)
@@ -121,11 +118,20 @@ std::string escapedAttribute(const std::string& text)
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -221,8 +227,8 @@ bool readOptionsFile(core::StartupOptions& options, const char* path)
     case FileState::Missing:
         return true;
     case FileState::NotAnOptionsFile:
-        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Options file %s is not a regular file of at most %ld bytes; not read.",
-                                                         path, static_cast<long>(kMaxOptionsFileBytes));
+        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING,
+            "Options file %s is not a regular file of at most %ld bytes; not read.", path, static_cast<long>(kMaxOptionsFileBytes));
         return true;
     case FileState::Read:
         break;
@@ -230,8 +236,8 @@ bool readOptionsFile(core::StartupOptions& options, const char* path)
     std::string error;
     const std::vector<Attributes> elements = startupOptionsElements(bytes, error);
     if (!error.empty()) {
-        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Options file %s is not well-formed XML (%s); the defaults stand.", path,
-                                                         error.c_str());
+        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(
+            Murvane_nsp::MV_TRACE_WARNING, "Options file %s is not well-formed XML (%s); the defaults stand.", path, error.c_str());
         return true;
     }
     for (const Attributes& element : elements)
@@ -264,7 +270,10 @@ void appendSetting(std::string& out, const core::Setting& setting, const core::S
         return;
     case core::FileValue::ParticleWord: {
         const core::ParticleType type = o.particle_type;
-        appendFormat(out, format.c_str(), type == core::ParticleType::Smiley ? "SMILEY" : type == core::ParticleType::Lava ? "LAVA" : "POINT");
+        appendFormat(out, format.c_str(),
+            type == core::ParticleType::Smiley     ? "SMILEY"
+                : type == core::ParticleType::Lava ? "LAVA"
+                                                   : "POINT");
         return;
     }
     case core::FileValue::Text: {
@@ -318,4 +327,4 @@ bool writeOptionsFile(const core::StartupOptions& options, const char* path)
     return true;
 }
 
-}  // namespace app
+} // namespace app

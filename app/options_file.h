@@ -20,4 +20,4 @@ std::string formatOptionsFile(const core::StartupOptions& options);
 // file cannot be written.
 bool writeOptionsFile(const core::StartupOptions& options, const char* path);
 
-}  // namespace app
+} // namespace app

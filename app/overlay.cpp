@@ -83,4 +83,4 @@ void drawOverlay(render::Demo& d)
     renderer->endText(0);
 }
 
-}  // namespace app
+} // namespace app

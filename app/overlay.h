@@ -10,4 +10,4 @@ namespace app {
 // Render thread, inside the 2-D part of the frame.
 void drawOverlay(render::Demo& demo);
 
-}  // namespace app
+} // namespace app

@@ -11,20 +11,19 @@ namespace app {
 
 namespace {
 
-constexpr OverlayColour kTitle { 1.0f, 1.0f, 0.0f };
-constexpr OverlayColour kInitialisation { 1.0f, 0.5f, 0.5f };
-constexpr OverlayColour kParticles { 1.0f, 1.0f, 0.5f };
-constexpr OverlayColour kCrash { 1.0f, 0.2f, 0.2f };
-constexpr OverlayColour kWhite { 1.0f, 1.0f, 1.0f };
-constexpr OverlayColour kGpuz { 0.9f, 0.9f, 0.4f };
-constexpr OverlayColour kGpu { 0.8f, 0.9f, 0.5f };
+constexpr OverlayColour kTitle {1.0f, 1.0f, 0.0f};
+constexpr OverlayColour kInitialisation {1.0f, 0.5f, 0.5f};
+constexpr OverlayColour kParticles {1.0f, 1.0f, 0.5f};
+constexpr OverlayColour kCrash {1.0f, 0.2f, 0.2f};
+constexpr OverlayColour kWhite {1.0f, 1.0f, 1.0f};
+constexpr OverlayColour kGpuz {0.9f, 0.9f, 0.4f};
+constexpr OverlayColour kGpu {0.8f, 0.9f, 0.5f};
 
 class LineWriter {
 public:
     explicit LineWriter(int y)
         : y_(y)
-    {
-    }
+    { }
 
     void colour(OverlayColour c) { colour_ = c; }
 
@@ -32,7 +31,7 @@ public:
     {
         va_list args;
         va_start(args, format);
-        lines_.push_back({ vformat(format, args), x, y_, colour_ });
+        lines_.push_back({vformat(format, args), x, y_, colour_});
         va_end(args);
         y_ += advance;
     }
@@ -42,7 +41,7 @@ public:
     {
         va_list args;
         va_start(args, format);
-        lines_.push_back({ vformat(format, args), x, y, colour_ });
+        lines_.push_back({vformat(format, args), x, y, colour_});
         va_end(args);
     }
 
@@ -68,7 +67,7 @@ struct ClockTime {
 ClockTime clockTime(unsigned elapsedMs)
 {
     const unsigned total = elapsedMs / 1000;
-    return { static_cast<int>(total / 3600), static_cast<int>(total % 3600 / 60), static_cast<int>(total % 60) };
+    return {static_cast<int>(total / 3600), static_cast<int>(total % 3600 / 60), static_cast<int>(total % 60)};
 }
 
 void addGpuLines(LineWriter& out, const std::vector<monitor::GpuRecord>& gpus)
@@ -77,12 +76,13 @@ void addGpuLines(LineWriter& out, const std::vector<monitor::GpuRecord>& gpus)
     for (size_t i = 0; i < gpus.size(); ++i) {
         const monitor::GpuRecord& gpu = gpus[i];
         out.add(10, 15, "GPU %d - %s", static_cast<int>(i + 1), gpu.name.c_str());
-        out.add(50, 15, "core:%dMHz, mem:%dMHz, temp:%d\xB0"
-                        "C",
-                static_cast<int>(gpu.coreClock), static_cast<int>(gpu.memoryClock), static_cast<int>(gpu.temperature));
+        out.add(50, 15,
+            "core:%dMHz, mem:%dMHz, temp:%d\xB0"
+            "C",
+            static_cast<int>(gpu.coreClock), static_cast<int>(gpu.memoryClock), static_cast<int>(gpu.temperature));
         if (gpu.fanRpm > 0)
             out.add(50, 15, "VDDC:%.3fV, fan speed:%d%% (%dRPM)", static_cast<double>(gpu.voltage), static_cast<int>(gpu.fanPercent),
-                    static_cast<int>(gpu.fanRpm));
+                static_cast<int>(gpu.fanRpm));
         else
             out.add(50, 15, "VDDC:%.3fV, fan speed:%d%%", static_cast<double>(gpu.voltage), static_cast<int>(gpu.fanPercent));
         if (gpu.gpuLoad >= 0 || gpu.memoryLoad >= 0)
@@ -93,9 +93,9 @@ void addGpuLines(LineWriter& out, const std::vector<monitor::GpuRecord>& gpus)
 void addHelpLines(LineWriter& out, const OverlaySnapshot& s)
 {
     out.add(10, 15, "- P: toggle PhysX simulation (status: %s)", s.physxPaused ? "pause" : "running");
-    for (const char* help : { "- SPACE: toggle particle rendering", "- F2: smiley particles", "- F3: lava particles",
-                              "- F4: simple point particles", "- I: toggle info display", "- G: toggle GPU monitoring",
-                              "- T: toggle temperature graph", "- R: reset FPS/SPS counters and timer", "- Threads ID:" })
+    for (const char* help : {"- SPACE: toggle particle rendering", "- F2: smiley particles", "- F3: lava particles",
+             "- F4: simple point particles", "- I: toggle info display", "- G: toggle GPU monitoring", "- T: toggle temperature graph",
+             "- R: reset FPS/SPS counters and timer", "- Threads ID:"})
         out.add(10, 15, "%s", help);
     out.add(10, 15, "    + main app: %d", s.mainThreadId);
     out.add(10, 15, "    + render thread: %d", s.renderThreadId);
@@ -125,8 +125,8 @@ std::vector<OverlayLine> overlayLines(const OverlaySnapshot& s)
     LineWriter out(s.topLeftOffset + (benchmark && s.benchmarkStarted ? 40 : 10));
 
     out.colour(kTitle);
-    out.add(10, 15, "%s v%d.%d.%d - %s, %dx%d - %d FPS", core::kProductName, core::kVersionMajor, core::kVersionMinor, core::kVersionPatch, benchmark ? "Benchmarking" : "Stability test",
-            s.width, s.height, s.currentFps);
+    out.add(10, 15, "%s v%d.%d.%d - %s, %dx%d - %d FPS", core::kProductName, core::kVersionMajor, core::kVersionMinor, core::kVersionPatch,
+        benchmark ? "Benchmarking" : "Stability test", s.width, s.height, s.currentFps);
 
     const bool initialising = benchmark && !s.benchmarkStarted;
     if (initialising) {
@@ -156,7 +156,7 @@ std::vector<OverlayLine> overlayLines(const OverlaySnapshot& s)
             out.add(10, 15, "GraphX FPS: min=%d, max=%d, avg=%d, cur:%d", s.minFps, s.maxFps, s.avgFps, s.currentFps);
             out.add(10, 15, "PhysX SPS: min=%d, max=%d, avg=%d, cur:%d", s.minSps, s.maxSps, s.avgSps, s.currentSps);
             out.add(10, 15, "Frames=%lu, simulations=%d, time=%.2d:%.2d:%.2d", static_cast<unsigned long>(s.totalFrames),
-                    static_cast<int>(s.totalSteps), t.hours, t.minutes, t.seconds);
+                static_cast<int>(s.totalSteps), t.hours, t.minutes, t.seconds);
         }
     }
 
@@ -174,14 +174,15 @@ std::vector<OverlayLine> overlayLines(const OverlaySnapshot& s)
         out.colour(kGpuz);
         if (s.gpuzPower > 0)
             out.add(10, 20,
-                    "GPU-Z: core:%dMHz, mem:%dMHz, GPU temp:%d\xB0"
-                    "C - GPU power draw:%dW (VDDC:%.3fV, VDDC current:%.3fA))",
-                    static_cast<int>(s.gpuzCoreClock), static_cast<int>(s.gpuzMemoryClock), static_cast<int>(s.gpuzTemperature),
-                    static_cast<int>(s.gpuzPower), static_cast<double>(s.gpuzVoltage), static_cast<double>(s.gpuzCurrent));
+                "GPU-Z: core:%dMHz, mem:%dMHz, GPU temp:%d\xB0"
+                "C - GPU power draw:%dW (VDDC:%.3fV, VDDC current:%.3fA))",
+                static_cast<int>(s.gpuzCoreClock), static_cast<int>(s.gpuzMemoryClock), static_cast<int>(s.gpuzTemperature),
+                static_cast<int>(s.gpuzPower), static_cast<double>(s.gpuzVoltage), static_cast<double>(s.gpuzCurrent));
         else
-            out.add(10, 20, "GPU-Z: core:%dMHz, mem:%dMHz - GPU temp:%d\xB0"
-                            "C",
-                    static_cast<int>(s.gpuzCoreClock), static_cast<int>(s.gpuzMemoryClock), static_cast<int>(s.gpuzTemperature));
+            out.add(10, 20,
+                "GPU-Z: core:%dMHz, mem:%dMHz - GPU temp:%d\xB0"
+                "C",
+                static_cast<int>(s.gpuzCoreClock), static_cast<int>(s.gpuzMemoryClock), static_cast<int>(s.gpuzTemperature));
     }
 
     if (benchmark || s.gpuMonitoringShown)
@@ -196,4 +197,4 @@ std::vector<OverlayLine> overlayLines(const OverlaySnapshot& s)
     return out.take();
 }
 
-}  // namespace app
+} // namespace app

@@ -58,7 +58,7 @@ struct OverlaySnapshot {
     bool multithreadedPhysx = true;
     int mainThreadId = 0;
     int renderThreadId = 0;
-    int physxThreadId = 0;           // the single simulation thread's id, 0 when none recorded
+    int physxThreadId = 0; // the single simulation thread's id, 0 when none recorded
     std::vector<int> sceneThreadIds; // one per non-null scene slot
 };
 
@@ -68,4 +68,4 @@ std::vector<OverlayLine> overlayLines(const OverlaySnapshot& snapshot);
 // none are expected).
 unsigned fluidFillPercent(unsigned particleTotal, unsigned expectedParticleCount);
 
-}  // namespace app
+} // namespace app

@@ -18,14 +18,14 @@
 #include "engine/renderer.h"
 #include "monitor/temperature_log.h"
 #include "physics/fluid_workloads.h"
+#include "physics/simulation_threads.h"
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
 #include "platform/display_server.h"
 #include "platform/messages.h"
-#include "platform/terminal.h"
 #include "platform/processors.h"
+#include "platform/terminal.h"
 #include "platform/window.h"
-#include "physics/simulation_threads.h"
 #include "render/demo.h"
 
 #include <cstdio>
@@ -48,8 +48,7 @@ class DemoRunHost final : public RunHost {
 public:
     explicit DemoRunHost(bool drawing)
         : drawing_(drawing)
-    {
-    }
+    { }
 
     void renderFrame(float seconds) override
     {
@@ -63,7 +62,8 @@ public:
     float temperatureSample() override
     {
         render::Demo& d = render::demo();
-        return monitor::sampleGpuTemperatures(d.gpus, d.runningTime, cardName(), core::startupOptions().log_temperature ? &monitor::temperatureLog() : nullptr);
+        return monitor::sampleGpuTemperatures(
+            d.gpus, d.runningTime, cardName(), core::startupOptions().log_temperature ? &monitor::temperatureLog() : nullptr);
     }
     void setWindowTitle(const std::string& title) override { platform::setWindowTitle(demoWindowState().window, title); }
     void requestWindowClose() override { closeRun(); }
@@ -77,7 +77,10 @@ public:
         return true;
     }
     bool quitRequested() override { return demoWindowState().quitRequested; }
-    void sampleTaken(const core::RunStats& stats) override { recordSample(runRecording(), stats, render::demo().particleTotal, render::demo().gpus.records); }
+    void sampleTaken(const core::RunStats& stats) override
+    {
+        recordSample(runRecording(), stats, render::demo().particleTotal, render::demo().gpus.records);
+    }
     void passDone(const core::RunStats& stats) override
     {
         if (!progress_)
@@ -193,7 +196,8 @@ void renderThreadMain()
     host.endProgress();
     // The fluids are hashed with no step running.
     physics::stopSimulationThreads(*render::demo().physics);
-    endRecording(runRecording(), render::demo().gpus.records, core::runStats().runFinished, physics::fluidStateHash(*render::demo().physics));
+    endRecording(
+        runRecording(), render::demo().gpus.records, core::runStats().runFinished, physics::fluidStateHash(*render::demo().physics));
 
     render::shutdownDemo();
     // Let go of the GL context so the next run's thread (or the main thread)
@@ -202,4 +206,4 @@ void renderThreadMain()
         Murvane_nsp::Murvane::getInstance()->setCurrentRenderWindow(nullptr);
 }
 
-}  // namespace app
+} // namespace app

@@ -8,4 +8,4 @@ namespace app {
 
 void renderThreadMain();
 
-}  // namespace app
+} // namespace app

@@ -1,8 +1,8 @@
 // The run loop's passes, samples, display-mode watchdog and benchmark end.
 #include "app/run_loop.h"
 
-#include "core/run_stats.h"
 #include "app/scores.h"
+#include "core/run_stats.h"
 
 #include <cstdio>
 #include <thread>
@@ -18,8 +18,7 @@ RunLoop::RunLoop(RunHost& host, core::RunStats& stats, MillisecondTimer& timer, 
     , stats_(stats)
     , timer_(timer)
     , settings_(settings)
-{
-}
+{ }
 
 void RunLoop::start()
 {
@@ -31,10 +30,7 @@ void RunLoop::start()
     stats_.lastTimerMs = timer_.elapsedMs();
 }
 
-bool RunLoop::counting() const
-{
-    return settings_.runMode == core::RunMode::StabilityTest || stats_.benchmarkStarted;
-}
+bool RunLoop::counting() const { return settings_.runMode == core::RunMode::StabilityTest || stats_.benchmarkStarted; }
 
 bool RunLoop::pass()
 {
@@ -71,8 +67,7 @@ bool RunLoop::pass()
 void RunLoop::run()
 {
     if (!host_.quitRequested()) {
-        while (pass() && !host_.quitRequested()) {
-        }
+        while (pass() && !host_.quitRequested()) { }
     }
     stats_.renderLoopActive = false;
 }
@@ -96,7 +91,8 @@ void RunLoop::sample()
 // ends the run.
 void RunLoop::watchDisplayMode()
 {
-    if (stats_.passCounter != kWatchdogPasses || settings_.contestMode != 1 || settings_.runMode != core::RunMode::Benchmark || !settings_.fullscreen)
+    if (stats_.passCounter != kWatchdogPasses || settings_.contestMode != 1 || settings_.runMode != core::RunMode::Benchmark
+        || !settings_.fullscreen)
         return;
     int width = 0, height = 0;
     if (host_.currentDisplaySize(width, height)) {
@@ -116,4 +112,4 @@ void RunLoop::endBenchmark()
     finishBenchmark(stats_, settings_.presetRun);
 }
 
-}  // namespace app
+} // namespace app

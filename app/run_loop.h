@@ -30,8 +30,8 @@ public:
     virtual bool currentDisplaySize(int& width, int& height) = 0;
     virtual bool quitRequested() = 0;
     // Told of each one-second sample once it is taken, and of each pass.
-    virtual void sampleTaken(const core::RunStats&) {}
-    virtual void passDone(const core::RunStats&) {}
+    virtual void sampleTaken(const core::RunStats&) { }
+    virtual void passDone(const core::RunStats&) { }
 };
 
 struct RunLoopSettings {
@@ -40,7 +40,7 @@ struct RunLoopSettings {
     bool fullscreen = false;
     int contestMode = 0;
     bool presetRun = false;
-    int width = 0, height = 0;                         // the run's display size
+    int width = 0, height = 0; // the run's display size
     int startDisplayWidth = 0, startDisplayHeight = 0; // recorded by startDemo in contest mode
     bool drawing = true; // false: the passes of a physics-only run draw no frame and count none
 };
@@ -71,4 +71,4 @@ private:
     RunLoopSettings settings_;
 };
 
-}  // namespace app
+} // namespace app

@@ -14,15 +14,9 @@ namespace app {
 
 namespace {
 
-std::int64_t now()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+std::int64_t now() { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
-std::optional<float> known(float value, bool read)
-{
-    return read ? std::optional<float>(value) : std::nullopt;
-}
+std::optional<float> known(float value, bool read) { return read ? std::optional<float>(value) : std::nullopt; }
 
 results::RunResults gatherResults(const core::StartupOptions& options, bool interrupted)
 {
@@ -45,7 +39,8 @@ results::RunResults gatherResults(const core::StartupOptions& options, bool inte
     r.height = demoWindowState().clientHeight;
     r.msaaSamples = summary.msaaSamples;
     r.fullscreen = config.reportFullscreen != 0;
-    r.hardware = { summary.renderer, summary.drivers, summary.cpu, summary.cpuSpeed, summary.memory, summary.os, options.logicalProcessorCount };
+    r.hardware
+        = {summary.renderer, summary.drivers, summary.cpu, summary.cpuSpeed, summary.memory, summary.os, options.logicalProcessorCount};
     r.gpus = recording.gpus;
     if (benchmark && recording.benchmarkFinished) {
         r.physxScore = static_cast<int>(stats.physxScore);
@@ -53,8 +48,8 @@ results::RunResults gatherResults(const core::StartupOptions& options, bool inte
         r.globalScore = stats.globalScore;
     }
     if (stats.sampleCount > 0) {
-        r.fps = { stats.minFps, stats.avgFps, stats.maxFps };
-        r.sps = { stats.minSps, stats.avgSps, stats.maxSps };
+        r.fps = {stats.minFps, stats.avgFps, stats.maxFps};
+        r.sps = {stats.minSps, stats.avgSps, stats.maxSps};
     }
     r.totalFrames = stats.totalFrames;
     r.totalSteps = stats.totalSteps;
@@ -82,8 +77,8 @@ void startRecording(RunRecording& recording)
 
 results::GpuReading gpuReading(const monitor::GpuRecord& gpu)
 {
-    return { known(gpu.temperature, gpu.lastRawTemperature >= 0), known(gpu.coreClock, gpu.coreClock != 0),
-             known(gpu.memoryClock, gpu.memoryClock != 0), known(gpu.gpuLoad, gpu.gpuLoad >= 0 && gpu.maxGpuLoad > 0) };
+    return {known(gpu.temperature, gpu.lastRawTemperature >= 0), known(gpu.coreClock, gpu.coreClock != 0),
+        known(gpu.memoryClock, gpu.memoryClock != 0), known(gpu.gpuLoad, gpu.gpuLoad >= 0 && gpu.maxGpuLoad > 0)};
 }
 
 void recordSample(RunRecording& recording, const core::RunStats& stats, unsigned particles, const std::vector<monitor::GpuRecord>& gpus)
@@ -98,14 +93,15 @@ void recordSample(RunRecording& recording, const core::RunStats& stats, unsigned
     recording.samples.push_back(std::move(sample));
 }
 
-void endRecording(RunRecording& recording, const std::vector<monitor::GpuRecord>& gpus, bool benchmarkFinished, std::uint64_t fluidStateHash)
+void endRecording(
+    RunRecording& recording, const std::vector<monitor::GpuRecord>& gpus, bool benchmarkFinished, std::uint64_t fluidStateHash)
 {
     recording.endTime = now();
     recording.benchmarkFinished = benchmarkFinished;
     recording.fluidStateHash = fluidStateHash;
     recording.gpus.clear();
     for (const monitor::GpuRecord& gpu : gpus)
-        recording.gpus.push_back({ gpu.name, gpu.pciVendorId, gpu.pciDeviceId });
+        recording.gpus.push_back({gpu.name, gpu.pciVendorId, gpu.pciDeviceId});
 }
 
 bool reportRunResults(const core::StartupOptions& options, bool interrupted)
@@ -126,4 +122,4 @@ bool reportRunResults(const core::StartupOptions& options, bool interrupted)
     return false;
 }
 
-}  // namespace app
+} // namespace app

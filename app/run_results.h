@@ -30,7 +30,8 @@ RunRecording& runRecording();
 // Render thread: at the run's start, after each one-second sample, at its end.
 void startRecording(RunRecording& recording);
 void recordSample(RunRecording& recording, const core::RunStats& stats, unsigned particles, const std::vector<monitor::GpuRecord>& gpus);
-void endRecording(RunRecording& recording, const std::vector<monitor::GpuRecord>& gpus, bool benchmarkFinished, std::uint64_t fluidStateHash);
+void endRecording(
+    RunRecording& recording, const std::vector<monitor::GpuRecord>& gpus, bool benchmarkFinished, std::uint64_t fluidStateHash);
 
 // A GPU's readings as the document reports them. A temperature is known once
 // one was accepted, a clock when it is not 0; a load once the run has seen
@@ -42,4 +43,4 @@ results::GpuReading gpuReading(const monitor::GpuRecord& gpu);
 // with the reason on standard error, when the file cannot be written.
 bool reportRunResults(const core::StartupOptions& options, bool interrupted);
 
-}  // namespace app
+} // namespace app

@@ -47,4 +47,4 @@ void printScores(std::FILE* out, const core::RunStats& s)
     std::fflush(out);
 }
 
-}  // namespace app
+} // namespace app

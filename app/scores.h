@@ -11,9 +11,9 @@ struct RunStats;
 namespace app {
 
 struct Scores {
-    float physx = 0.0f;    // steps x 0.1
+    float physx = 0.0f; // steps x 0.1
     float graphics = 0.0f; // frames x 0.1
-    int global = 0;        // preset run: the frame count; otherwise physx + graphics
+    int global = 0; // preset run: the frame count; otherwise physx + graphics
 };
 
 // In single precision, as the published scores were always computed.
@@ -28,4 +28,4 @@ void finishBenchmark(core::RunStats& stats, bool presetRun);
 // global score: N", one line each.
 void printScores(std::FILE* out, const core::RunStats& stats);
 
-}  // namespace app
+} // namespace app

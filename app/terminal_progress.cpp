@@ -20,7 +20,8 @@ std::string progressLine(const RunProgress& p)
         else
             std::snprintf(line, sizeof line, "Cascadium: warm-up, fluid filled, settling");
     } else if (p.runMode == core::RunMode::Benchmark) {
-        std::snprintf(line, sizeof line, "Cascadium: benchmark %.1f s of %.1f s, %d FPS, %d SPS", seconds, p.durationMs / 1000.0, p.fps, p.sps);
+        std::snprintf(
+            line, sizeof line, "Cascadium: benchmark %.1f s of %.1f s, %d FPS, %d SPS", seconds, p.durationMs / 1000.0, p.fps, p.sps);
     } else {
         std::snprintf(line, sizeof line, "Cascadium: stability test %.1f s, %d FPS, %d SPS", seconds, p.fps, p.sps);
     }
@@ -30,8 +31,7 @@ std::string progressLine(const RunProgress& p)
 TerminalProgress::TerminalProgress(std::FILE* out, bool terminal)
     : out_(out)
     , terminal_(terminal)
-{
-}
+{ }
 
 void TerminalProgress::update(const RunProgress& progress, std::uint32_t nowMs)
 {
@@ -64,4 +64,4 @@ void TerminalProgress::finish()
     lastLength_ = 0;
 }
 
-}  // namespace app
+} // namespace app

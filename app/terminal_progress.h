@@ -13,11 +13,11 @@ namespace app {
 
 struct RunProgress {
     core::RunMode runMode = core::RunMode::Benchmark;
-    bool warmingUp = false;       // a benchmark before its counting starts
-    unsigned fluidPercent = 0;    // during the warm-up; 100 once the fluids are filled
-    std::uint32_t elapsedMs = 0;  // counted run time
-    unsigned durationMs = 0;      // a benchmark's length
-    int fps = 0, sps = 0;         // the last one-second sample's
+    bool warmingUp = false; // a benchmark before its counting starts
+    unsigned fluidPercent = 0; // during the warm-up; 100 once the fluids are filled
+    std::uint32_t elapsedMs = 0; // counted run time
+    unsigned durationMs = 0; // a benchmark's length
+    int fps = 0, sps = 0; // the last one-second sample's
 };
 
 // The line that describes progress, without line end.
@@ -41,4 +41,4 @@ private:
     std::size_t lastLength_ = 0;
 };
 
-}  // namespace app
+} // namespace app

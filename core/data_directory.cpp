@@ -9,11 +9,11 @@ namespace core {
 std::string findDataDirectory(const std::string& moduleDirectory)
 {
     std::error_code error;
-    for (const std::string& candidate : { moduleDirectory, moduleDirectory + CASCADIUM_INSTALLED_DATA_FROM_BIN }) {
+    for (const std::string& candidate : {moduleDirectory, moduleDirectory + CASCADIUM_INSTALLED_DATA_FROM_BIN}) {
         if (std::filesystem::is_directory(candidate + "data", error))
             return candidate;
     }
     return moduleDirectory;
 }
 
-}  // namespace core
+} // namespace core

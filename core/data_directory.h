@@ -12,4 +12,4 @@ namespace core {
 // missing file is reported under the program's own path.
 std::string findDataDirectory(const std::string& moduleDirectory);
 
-}  // namespace core
+} // namespace core

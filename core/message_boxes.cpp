@@ -39,4 +39,4 @@ void showErrorBox(const char* format, ...)
     va_end(args);
 }
 
-}  // namespace core
+} // namespace core

@@ -7,4 +7,4 @@ namespace core {
 void showInfoBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void showErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace core
+} // namespace core

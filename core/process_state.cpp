@@ -15,14 +15,8 @@ SystemSummary& systemSummary()
     return summary;
 }
 
-std::string summaryText(const std::string& text)
-{
-    return text.substr(0, kSummaryTextCapacity);
-}
+std::string summaryText(const std::string& text) { return text.substr(0, kSummaryTextCapacity); }
 
-std::string programFile(const char* relativePath)
-{
-    return processValues().dataDirectory + relativePath;
-}
+std::string programFile(const char* relativePath) { return processValues().dataDirectory + relativePath; }
 
-}  // namespace core
+} // namespace core

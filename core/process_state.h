@@ -10,7 +10,7 @@ namespace core {
 
 struct ProcessValues {
     std::string moduleDirectory; // executable's directory with its trailing '/'
-    std::string dataDirectory;   // the directory that holds "data/" (see core/data_directory.h)
+    std::string dataDirectory; // the directory that holds "data/" (see core/data_directory.h)
     int mainThreadId = 0; // system thread id, shown by the overlay
     int vendorId = -1;
     int deviceId = -1;
@@ -46,4 +46,4 @@ std::string programFile(const char* relativePath);
 // Cuts text to the capacity of a summary field.
 std::string summaryText(const std::string& text);
 
-}  // namespace core
+} // namespace core

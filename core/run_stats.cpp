@@ -56,4 +56,4 @@ void takeSample(RunStats& s, int fps, int sps)
     s.firstSampleTaken = true;
 }
 
-}  // namespace core
+} // namespace core

@@ -20,7 +20,7 @@ struct RunStats {
 
     int currentFps = 0, minFps = 10000, maxFps = 0, avgFps = 0;
     int currentSps = 0, minSps = 10000, maxSps = 0, avgSps = 0;
-    std::atomic<bool> firstSampleTaken { false };
+    std::atomic<bool> firstSampleTaken {false};
     int sampleCount = 0, fpsSum = 0, spsSum = 0;
 
     // Kept from the last finished benchmark (not reset at a run start).
@@ -34,9 +34,9 @@ struct RunStats {
     float gpuzCoreClock = 0.0f, gpuzMemoryClock = 0.0f, gpuzTemperature = 0.0f;
     float gpuzVoltage = 0.0f, gpuzCurrent = 0.0f, gpuzPower = 0.0f;
 
-    std::atomic<bool> runFinished { false };     // a benchmark reached its end
-    std::atomic<bool> renderLoopActive { false }; // the render thread is inside its loop
-    std::atomic<bool> benchmarkStarted { false }; // the warm-up is over
+    std::atomic<bool> runFinished {false}; // a benchmark reached its end
+    std::atomic<bool> renderLoopActive {false}; // the render thread is inside its loop
+    std::atomic<bool> benchmarkStarted {false}; // the warm-up is over
     int passCounter = 30; // loop passes since the last display-mode check
 };
 
@@ -51,4 +51,4 @@ void resetRunStats(RunStats& stats);
 // minimum, maximum and average.
 void takeSample(RunStats& stats, int fps, int sps);
 
-}  // namespace core
+} // namespace core

@@ -5,4 +5,4 @@ namespace core {
 
 inline constexpr const char* kDefaultScoreServer = "http://127.0.0.1:8080";
 
-}  // namespace core
+} // namespace core

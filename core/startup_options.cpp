@@ -45,4 +45,4 @@ void deriveRunConfig(const StartupOptions& o, RunConfig& c)
         c.durationMs = 60000;
 }
 
-}  // namespace core
+} // namespace core

@@ -82,8 +82,8 @@ struct StartupOptions {
     flag8 n2o_physx_gpu_mem = 0;
     std::string submit_score_user_email; // at most kEmailCapacity characters
     std::string score_server = kDefaultScoreServer; // at most kServerAddressCapacity characters
-    flag8 headless = 0;        // off-screen drawing, no display server needed
-    std::string results_json;  // where the run's JSON results go; empty: nowhere
+    flag8 headless = 0; // off-screen drawing, no display server needed
+    std::string results_json; // where the run's JSON results go; empty: nowhere
     flag8 results_json_to_stdout = 0;
 };
 
@@ -114,4 +114,4 @@ RunConfig& runConfig();
 void setDefaultOptions(StartupOptions& options, int logicalProcessors);
 void deriveRunConfig(const StartupOptions& options, RunConfig& config);
 
-}  // namespace core
+} // namespace core

@@ -8,4 +8,4 @@ extern const unsigned kBannerJpegSize;
 extern const unsigned char kLargeIconJpeg[];
 extern const unsigned kLargeIconJpegSize;
 
-}  // namespace dialogs
+} // namespace dialogs

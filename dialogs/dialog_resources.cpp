@@ -6,9 +6,9 @@
 
 namespace dialogs {
 
+using platform::controlItem;
 using platform::ControlKind;
 using platform::ControlTemplate;
-using platform::controlItem;
 using platform::DialogTemplate;
 using platform::kNoControlId;
 
@@ -163,4 +163,4 @@ const platform::Bitmap& largeIconBitmap()
     return bitmap;
 }
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -64,8 +64,8 @@ const platform::DialogTemplate& aboutDialogTemplate();
 const platform::DialogTemplate& particleCountDialogTemplate();
 
 // Decoded once from the embedded pictures.
-const platform::Bitmap& bannerBitmap();    // 157
+const platform::Bitmap& bannerBitmap(); // 157
 // The program's icon; the window system scales it to the small size too.
 const platform::Bitmap& largeIconBitmap(); // 109
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -16,15 +16,13 @@ using platform::Font;
 
 namespace {
 
-template <typename T>
-T propertyAs(platform::Properties& properties, const char* name)
+template <typename T> T propertyAs(platform::Properties& properties, const char* name)
 {
     const auto found = properties.find(name);
     return found == properties.end() ? T {} : reinterpret_cast<T>(found->second);
 }
 
-template <typename T>
-void setProperty(platform::Properties& properties, const char* name, T value)
+template <typename T> void setProperty(platform::Properties& properties, const char* name, T value)
 {
     properties[name] = reinterpret_cast<std::intptr_t>(value);
 }
@@ -126,4 +124,4 @@ std::intptr_t hyperlinkControlProc(Control& control, ControlMessage message, std
     }
 }
 
-}  // namespace dialogs
+} // namespace dialogs

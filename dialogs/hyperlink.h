@@ -22,6 +22,7 @@ bool makeHyperlink(platform::Control& control);
 bool makeDialogItemHyperlink(platform::Dialog& dialog, int id);
 
 std::intptr_t hyperlinkParentProc(platform::Dialog& dialog, platform::DialogMessage message, std::uintptr_t wParam, std::intptr_t lParam);
-std::intptr_t hyperlinkControlProc(platform::Control& control, platform::ControlMessage message, std::uintptr_t wParam, std::intptr_t lParam);
+std::intptr_t hyperlinkControlProc(
+    platform::Control& control, platform::ControlMessage message, std::uintptr_t wParam, std::intptr_t lParam);
 
-}  // namespace dialogs
+} // namespace dialogs

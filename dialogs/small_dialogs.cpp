@@ -18,10 +18,7 @@ using namespace about_ids;
 
 namespace {
 
-int commandId(std::uintptr_t wParam)
-{
-    return platform::lowWord(wParam) & 0xFFFF;
-}
+int commandId(std::uintptr_t wParam) { return platform::lowWord(wParam) & 0xFFFF; }
 
 } // namespace
 
@@ -30,10 +27,7 @@ std::intptr_t showParticleCountDialog(platform::Window* owner)
     return platform::runModalDialog(particleCountDialogTemplate(), particleCountDialogProc, owner);
 }
 
-void showAboutDialog(platform::Window* owner)
-{
-    platform::runModalDialog(aboutDialogTemplate(), aboutDialogProc, owner);
-}
+void showAboutDialog(platform::Window* owner) { platform::runModalDialog(aboutDialogTemplate(), aboutDialogProc, owner); }
 
 std::intptr_t particleCountDialogProc(Dialog& dialog, DialogMessage message, std::uintptr_t wParam, std::intptr_t)
 {
@@ -64,16 +58,26 @@ std::string aboutPage(int id)
 {
     const std::string& server = scoreServerAddress();
     switch (id) {
-    case kAuthor: return authorAddress(server);
-    case kHomepage: return redirectAddress(server, kPageHome);
-    case kTwitter: return redirectAddress(server, kPageTwitter);
-    case kToolTwo: return redirectAddress(server, kPageToolTwo);
-    case kToolThree: return redirectAddress(server, kPageToolThree);
-    case kToolFive: return redirectAddress(server, kPageToolFive);
-    case kToolOne: return redirectAddress(server, kPageToolOne);
-    case kToolFour: return redirectAddress(server, kPageToolFour);
-    case kDonate: return redirectAddress(server, kPageDonate);
-    default: return std::string();
+    case kAuthor:
+        return authorAddress(server);
+    case kHomepage:
+        return redirectAddress(server, kPageHome);
+    case kTwitter:
+        return redirectAddress(server, kPageTwitter);
+    case kToolTwo:
+        return redirectAddress(server, kPageToolTwo);
+    case kToolThree:
+        return redirectAddress(server, kPageToolThree);
+    case kToolFive:
+        return redirectAddress(server, kPageToolFive);
+    case kToolOne:
+        return redirectAddress(server, kPageToolOne);
+    case kToolFour:
+        return redirectAddress(server, kPageToolFour);
+    case kDonate:
+        return redirectAddress(server, kPageDonate);
+    default:
+        return std::string();
     }
 }
 
@@ -106,4 +110,4 @@ std::intptr_t aboutDialogProc(Dialog& dialog, DialogMessage message, std::uintpt
     }
 }
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -14,10 +14,11 @@ namespace dialogs {
 std::intptr_t showParticleCountDialog(platform::Window* owner);
 void showAboutDialog(platform::Window* owner);
 
-std::intptr_t particleCountDialogProc(platform::Dialog& dialog, platform::DialogMessage message, std::uintptr_t wParam, std::intptr_t lParam);
+std::intptr_t particleCountDialogProc(
+    platform::Dialog& dialog, platform::DialogMessage message, std::uintptr_t wParam, std::intptr_t lParam);
 std::intptr_t aboutDialogProc(platform::Dialog& dialog, platform::DialogMessage message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // The About dialog's page for a command id; empty for other ids.
 std::string aboutPage(int id);
 
-}  // namespace dialogs
+} // namespace dialogs

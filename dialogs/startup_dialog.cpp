@@ -63,10 +63,7 @@ void enableCustomSize(Dialog& dialog, bool custom)
     dialog.setEnabled(kCustomX, custom);
 }
 
-bool customSelected(Dialog& dialog)
-{
-    return dialog.listSelection(kResolution) == 0;
-}
+bool customSelected(Dialog& dialog) { return dialog.listSelection(kResolution) == 0; }
 
 void fillResolutionList(Dialog& dialog, const core::StartupOptions& options)
 {
@@ -118,7 +115,8 @@ void initialise(Dialog& dialog, const StartupDialogFacts& facts)
     makeDialogItemHyperlink(dialog, kOnlineScores);
 
     dialog.setText(kBuildLine, format("Build:[%s@%s]", "Nov  8 2011", "09:23:51"));
-    dialog.setText(kPrimaryRenderer, format("Primary renderer: %s (%.4X-%.4X)", facts.primaryGpuName.c_str(), facts.vendorId, facts.deviceId));
+    dialog.setText(
+        kPrimaryRenderer, format("Primary renderer: %s (%.4X-%.4X)", facts.primaryGpuName.c_str(), facts.vendorId, facts.deviceId));
     dialog.setCaption(format("Pelkora %s %d.%d.%d - PhysX benchmark", "Cascadium", 1, 4, 0));
     dialog.setText(kAsyncMode, "Async mode");
 
@@ -364,10 +362,7 @@ StartupDialogFacts gatherStartupDialogFacts()
     return facts;
 }
 
-Dialog* startupDialog()
-{
-    return gStartupDialog;
-}
+Dialog* startupDialog() { return gStartupDialog; }
 
 std::intptr_t startupDialogProc(Dialog& dialog, DialogMessage message, std::uintptr_t wParam, std::intptr_t lParam)
 {
@@ -439,30 +434,61 @@ void applyStartupDialogSettings(Dialog& dialog)
     options.particleCount = options.num_total_particles;
 }
 
-void applyPreset1080(Dialog& dialog)
-{
-    applyPreset(dialog, 1920, 1080, 7, 60000);
-}
+void applyPreset1080(Dialog& dialog) { applyPreset(dialog, 1920, 1080, 7, 60000); }
 
-void applyPreset720(Dialog& dialog)
-{
-    applyPreset(dialog, 1280, 720, 3, 30000);
-}
+void applyPreset720(Dialog& dialog) { applyPreset(dialog, 1280, 720, 3, 30000); }
 
 const std::vector<std::string>& resolutionEntries()
 {
     static const std::vector<std::string> entries = {
-        "Custom", "", "-------- [ 16/10 ]-",
-        "640x400", "960x600", "1024x640", "1280x800", "1440x900", "1680x1050", "1920x1200", "2304x1440", "2560x1600",
-        "3840x2400", "5120x3200", "7680x4800",
-        "", "-------- [ 16/9 ]-",
-        "640x360", "960x540", "1024x576", "1280x720", "1366x768", "1600x900", "1920x1080", "2048x1152", "2560x1440",
-        "3840x2160", "4096x2304", "7680x4320",
-        "", "-------- [ 4/3 ]-",
-        "400x300", "512x384", "640x480", "800x600", "1024x768", "1280x960", "1280x1024", "1600x1200", "1920x1440",
-        "2048x1536", "2560x1920", "2800x2100", "3200x2400", "4096x3072", "6400x4800",
+        "Custom",
+        "",
+        "-------- [ 16/10 ]-",
+        "640x400",
+        "960x600",
+        "1024x640",
+        "1280x800",
+        "1440x900",
+        "1680x1050",
+        "1920x1200",
+        "2304x1440",
+        "2560x1600",
+        "3840x2400",
+        "5120x3200",
+        "7680x4800",
+        "",
+        "-------- [ 16/9 ]-",
+        "640x360",
+        "960x540",
+        "1024x576",
+        "1280x720",
+        "1366x768",
+        "1600x900",
+        "1920x1080",
+        "2048x1152",
+        "2560x1440",
+        "3840x2160",
+        "4096x2304",
+        "7680x4320",
+        "",
+        "-------- [ 4/3 ]-",
+        "400x300",
+        "512x384",
+        "640x480",
+        "800x600",
+        "1024x768",
+        "1280x960",
+        "1280x1024",
+        "1600x1200",
+        "1920x1440",
+        "2048x1536",
+        "2560x1920",
+        "2800x2100",
+        "3200x2400",
+        "4096x3072",
+        "6400x4800",
     };
     return entries;
 }
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -48,4 +48,4 @@ void applyPreset720(platform::Dialog& dialog);
 // The resolution list's 46 entries, separators and empty entries included.
 const std::vector<std::string>& resolutionEntries();
 
-}  // namespace dialogs
+} // namespace dialogs

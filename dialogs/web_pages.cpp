@@ -23,15 +23,9 @@ std::string redirectAddress(const std::string& server, int id)
     return withoutTrailingSlash(server) + "/redirect?id=" + std::to_string(id);
 }
 
-std::string authorAddress(const std::string& server)
-{
-    return withoutTrailingSlash(server) + "/author";
-}
+std::string authorAddress(const std::string& server) { return withoutTrailingSlash(server) + "/author"; }
 
-const std::string& scoreServerAddress()
-{
-    return core::startupOptions().score_server;
-}
+const std::string& scoreServerAddress() { return core::startupOptions().score_server; }
 
 void openWebPage(const std::string& address)
 {
@@ -39,4 +33,4 @@ void openWebPage(const std::string& address)
         platform::openUrl(address.c_str());
 }
 
-}  // namespace dialogs
+} // namespace dialogs

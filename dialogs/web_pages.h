@@ -35,4 +35,4 @@ const std::string& scoreServerAddress();
 // Opens the address in the user's browser; an empty address does nothing.
 void openWebPage(const std::string& address);
 
-}  // namespace dialogs
+} // namespace dialogs

@@ -30,10 +30,7 @@ void mvCamera::setViewport(int x, int y, int width, int height)
     viewport_[3] = height;
 }
 
-void mvCamera::getViewport(int viewport[4]) const
-{
-    std::copy_n(viewport_, 4, viewport);
-}
+void mvCamera::getViewport(int viewport[4]) const { std::copy_n(viewport_, 4, viewport); }
 
 void mvCamera::setProjPerspParams(float fovDegrees, float aspect, float nearPlane, float farPlane)
 {
@@ -143,7 +140,8 @@ bool mvCamera::makeScreenShot(const char* fileName)
         return false;
     }
     std::string error;
-    const bool written = writeJpegFile(fileName, screenShotBuffer_.data(), screenShotSize_[0], screenShotSize_[1], kScreenShotQuality, error);
+    const bool written
+        = writeJpegFile(fileName, screenShotBuffer_.data(), screenShotSize_[0], screenShotSize_[1], kScreenShotQuality, error);
     screenShotBuffer_.clear();
     if (!written) {
         mvTraceMgr::getInstance()->logTrace(MV_TRACE_ERROR, "Screenshot %s not written: %s.", fileName, error.c_str());

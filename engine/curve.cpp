@@ -11,8 +11,7 @@ namespace Murvane_nsp {
 mvCurve::mvCurve(int pointCount, float r, float g, float b, float a)
     : points_(static_cast<std::size_t>(std::max(pointCount, 0)), mvVector4(0, 0, 0, 1))
     , color_ {r, g, b, a}
-{
-}
+{ }
 
 void mvCurve::setPoint(int index, const mvVector4& point)
 {

@@ -14,15 +14,9 @@ constexpr std::uint32_t kPixelFormatRgb = 0x40;
 constexpr std::uint32_t kPixelFormatAlpha = 0x1;
 constexpr int kMaxSide = 16384;
 
-std::uint32_t readU32(const std::uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+std::uint32_t readU32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
 
-std::uint32_t fourCC(const char* code)
-{
-    return readU32(reinterpret_cast<const std::uint8_t*>(code));
-}
+std::uint32_t fourCC(const char* code) { return readU32(reinterpret_cast<const std::uint8_t*>(code)); }
 
 struct Rgba {
     std::uint8_t r, g, b, a;
@@ -36,10 +30,7 @@ Rgba expand565(std::uint16_t c)
     return {r, g, b, 255};
 }
 
-std::uint8_t mix(int a, int b, int wa, int wb, int total)
-{
-    return static_cast<std::uint8_t>((a * wa + b * wb) / total);
-}
+std::uint8_t mix(int a, int b, int wa, int wb, int total) { return static_cast<std::uint8_t>((a * wa + b * wb) / total); }
 
 // Colour block of 8 bytes; DXT1 allows the 3-colour + transparent mode.
 void decodeColourBlock(const std::uint8_t* block, bool allowTransparent, Rgba out[16])
@@ -49,12 +40,12 @@ void decodeColourBlock(const std::uint8_t* block, bool allowTransparent, Rgba ou
     Rgba palette[4] = {expand565(c0), expand565(c1), {}, {}};
     if (c0 > c1 || !allowTransparent) {
         palette[2] = {mix(palette[0].r, palette[1].r, 2, 1, 3), mix(palette[0].g, palette[1].g, 2, 1, 3),
-                      mix(palette[0].b, palette[1].b, 2, 1, 3), 255};
+            mix(palette[0].b, palette[1].b, 2, 1, 3), 255};
         palette[3] = {mix(palette[0].r, palette[1].r, 1, 2, 3), mix(palette[0].g, palette[1].g, 1, 2, 3),
-                      mix(palette[0].b, palette[1].b, 1, 2, 3), 255};
+            mix(palette[0].b, palette[1].b, 1, 2, 3), 255};
     } else {
         palette[2] = {mix(palette[0].r, palette[1].r, 1, 1, 2), mix(palette[0].g, palette[1].g, 1, 1, 2),
-                      mix(palette[0].b, palette[1].b, 1, 1, 2), 255};
+            mix(palette[0].b, palette[1].b, 1, 1, 2), 255};
         palette[3] = {0, 0, 0, 0};
     }
     std::uint32_t indices = readU32(block + 4);

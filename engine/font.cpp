@@ -23,9 +23,9 @@ constexpr int kCells = 16; // per row and column
 
 struct GlyphMetrics {
     bool present = false;
-    int advance = 0;  // pixels
-    int left = 0;     // bearing from the pen to the bitmap's left edge
-    int top = 0;      // bearing from the baseline up to the bitmap's top edge
+    int advance = 0; // pixels
+    int left = 0; // bearing from the pen to the bitmap's left edge
+    int top = 0; // bearing from the baseline up to the bitmap's top edge
     int width = 0;
     int height = 0;
 };
@@ -43,15 +43,11 @@ struct mvFont::Glyphs {
 mvFont::mvFont(const std::string& face, int size)
     : face_(face)
     , size_(size)
-{
-}
+{ }
 
 mvFont::~mvFont() = default;
 
-bool mvFont::isCreated() const
-{
-    return glyphs_ && glyphs_->texture;
-}
+bool mvFont::isCreated() const { return glyphs_ && glyphs_->texture; }
 
 bool mvFont::create()
 {
@@ -135,10 +131,7 @@ void mvFont::setColor(float r, float g, float b)
     color_[2] = b;
 }
 
-int mvFont::getLineHeight() const
-{
-    return glyphs_ ? glyphs_->lineHeight : 0;
-}
+int mvFont::getLineHeight() const { return glyphs_ ? glyphs_->lineHeight : 0; }
 
 int mvFont::getTextWidth(const char* text) const
 {
@@ -150,10 +143,7 @@ int mvFont::getTextWidth(const char* text) const
     return width;
 }
 
-bool mvFont::hasGlyph(unsigned char byte) const
-{
-    return glyphs_ && glyphs_->metrics[byte].present;
-}
+bool mvFont::hasGlyph(unsigned char byte) const { return glyphs_ && glyphs_->metrics[byte].present; }
 
 void mvFont::draw() const
 {

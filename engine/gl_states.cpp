@@ -28,26 +28,34 @@ struct StateShadow {
 };
 thread_local StateShadow tShadow;
 
-bool isTracked(int state)
-{
-    return state >= 0 && state < kStateCount;
-}
+bool isTracked(int state) { return state >= 0 && state < kStateCount; }
 
 // Capabilities switched with glEnable/glDisable; 0 for engine-only states.
 GLenum capabilityOf(int state)
 {
     switch (state) {
-    case MV_STATE_DITHER: return GL_DITHER;
-    case MV_STATE_LIGHTING: return GL_LIGHTING;
-    case MV_STATE_TEXTURE_2D: return GL_TEXTURE_2D;
-    case MV_STATE_CULL_BACK_FACES: return GL_CULL_FACE;
-    case MV_STATE_DEPTH_TEST: return GL_DEPTH_TEST;
-    case MV_STATE_BLEND: return GL_BLEND;
-    case MV_STATE_NORMALIZE: return GL_NORMALIZE;
-    case MV_STATE_ALPHA_TEST: return GL_ALPHA_TEST;
-    case MV_STATE_FOG: return GL_FOG;
-    case MV_STATE_MULTISAMPLE: return GL_MULTISAMPLE;
-    default: return 0;
+    case MV_STATE_DITHER:
+        return GL_DITHER;
+    case MV_STATE_LIGHTING:
+        return GL_LIGHTING;
+    case MV_STATE_TEXTURE_2D:
+        return GL_TEXTURE_2D;
+    case MV_STATE_CULL_BACK_FACES:
+        return GL_CULL_FACE;
+    case MV_STATE_DEPTH_TEST:
+        return GL_DEPTH_TEST;
+    case MV_STATE_BLEND:
+        return GL_BLEND;
+    case MV_STATE_NORMALIZE:
+        return GL_NORMALIZE;
+    case MV_STATE_ALPHA_TEST:
+        return GL_ALPHA_TEST;
+    case MV_STATE_FOG:
+        return GL_FOG;
+    case MV_STATE_MULTISAMPLE:
+        return GL_MULTISAMPLE;
+    default:
+        return 0;
     }
 }
 
@@ -107,58 +115,81 @@ void getGlViewport(int viewport[4])
     std::copy_n(tShadow.viewport, 4, viewport);
 }
 
-void forgetGlStateShadow()
-{
-    tShadow.forget();
-}
+void forgetGlStateShadow() { tShadow.forget(); }
 
 unsigned toGlBlendFactor(int factor)
 {
     switch (factor) {
-    case MV_BLEND_ZERO: return GL_ZERO;
-    case MV_BLEND_ONE: return GL_ONE;
-    case MV_BLEND_SRC_ALPHA: return GL_SRC_ALPHA;
-    case MV_BLEND_SRC_COLOR: return GL_SRC_COLOR;
-    case MV_BLEND_ONE_MINUS_DST_ALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case MV_BLEND_ONE_MINUS_SRC_ALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case MV_BLEND_DST_COLOR: return GL_DST_COLOR;
-    case MV_BLEND_DST_ALPHA: return GL_DST_ALPHA;
-    case MV_BLEND_ONE_MINUS_DST_COLOR: return GL_ONE_MINUS_DST_COLOR;
-    case MV_BLEND_ONE_MINUS_SRC_COLOR: return GL_ONE_MINUS_SRC_COLOR;
-    default: return GL_ONE;
+    case MV_BLEND_ZERO:
+        return GL_ZERO;
+    case MV_BLEND_ONE:
+        return GL_ONE;
+    case MV_BLEND_SRC_ALPHA:
+        return GL_SRC_ALPHA;
+    case MV_BLEND_SRC_COLOR:
+        return GL_SRC_COLOR;
+    case MV_BLEND_ONE_MINUS_DST_ALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case MV_BLEND_ONE_MINUS_SRC_ALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case MV_BLEND_DST_COLOR:
+        return GL_DST_COLOR;
+    case MV_BLEND_DST_ALPHA:
+        return GL_DST_ALPHA;
+    case MV_BLEND_ONE_MINUS_DST_COLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case MV_BLEND_ONE_MINUS_SRC_COLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    default:
+        return GL_ONE;
     }
 }
 
 unsigned toGlDepthFunc(int function)
 {
     switch (function) {
-    case MV_DEPTH_NEVER: return GL_NEVER;
-    case MV_DEPTH_ALWAYS: return GL_ALWAYS;
-    case MV_DEPTH_LESS: return GL_LESS;
-    case MV_DEPTH_EQUAL: return GL_EQUAL;
-    case MV_DEPTH_GREATER: return GL_GREATER;
-    case MV_DEPTH_LEQUAL: return GL_LEQUAL;
-    case MV_DEPTH_GEQUAL: return GL_GEQUAL;
-    case MV_DEPTH_NOTEQUAL: return GL_NOTEQUAL;
-    default: return GL_LESS;
+    case MV_DEPTH_NEVER:
+        return GL_NEVER;
+    case MV_DEPTH_ALWAYS:
+        return GL_ALWAYS;
+    case MV_DEPTH_LESS:
+        return GL_LESS;
+    case MV_DEPTH_EQUAL:
+        return GL_EQUAL;
+    case MV_DEPTH_GREATER:
+        return GL_GREATER;
+    case MV_DEPTH_LEQUAL:
+        return GL_LEQUAL;
+    case MV_DEPTH_GEQUAL:
+        return GL_GEQUAL;
+    case MV_DEPTH_NOTEQUAL:
+        return GL_NOTEQUAL;
+    default:
+        return GL_LESS;
     }
 }
 
 unsigned toGlPolygonFace(int face)
 {
     switch (face) {
-    case MV_FACE_FRONT: return GL_FRONT;
-    case MV_FACE_BACK: return GL_BACK;
-    default: return GL_FRONT_AND_BACK;
+    case MV_FACE_FRONT:
+        return GL_FRONT;
+    case MV_FACE_BACK:
+        return GL_BACK;
+    default:
+        return GL_FRONT_AND_BACK;
     }
 }
 
 unsigned toGlPolygonMode(int mode)
 {
     switch (mode) {
-    case MV_POLYGON_POINT: return GL_POINT;
-    case MV_POLYGON_LINE: return GL_LINE;
-    default: return GL_FILL;
+    case MV_POLYGON_POINT:
+        return GL_POINT;
+    case MV_POLYGON_LINE:
+        return GL_LINE;
+    default:
+        return GL_FILL;
     }
 }
 

@@ -65,7 +65,8 @@ int mvGpuShader::compileStage(unsigned type, const char* source, int length, uns
     }
     stage = glCreateShader(type);
     // The length given counts the terminating zero, which GLSL does not take.
-    GLint sourceLength = length > 0 ? static_cast<GLint>(strnlen(source, static_cast<std::size_t>(length))) : static_cast<GLint>(std::strlen(source));
+    GLint sourceLength
+        = length > 0 ? static_cast<GLint>(strnlen(source, static_cast<std::size_t>(length))) : static_cast<GLint>(std::strlen(source));
     glShaderSource(stage, 1, &source, &sourceLength);
     glCompileShader(stage);
     GLint compiled = GL_FALSE;
@@ -148,10 +149,7 @@ void mvGpuShader::bind()
     tBoundShader = this;
 }
 
-void mvGpuShader::unbind()
-{
-    unbindAll();
-}
+void mvGpuShader::unbind() { unbindAll(); }
 
 void mvGpuShader::unbindAll()
 {
@@ -159,10 +157,7 @@ void mvGpuShader::unbindAll()
     tBoundShader = nullptr;
 }
 
-mvGpuShader* mvGpuShader::getBound()
-{
-    return tBoundShader;
-}
+mvGpuShader* mvGpuShader::getBound() { return tBoundShader; }
 
 void mvGpuShader::setUniform1f(const char* name, float value)
 {

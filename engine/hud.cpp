@@ -12,8 +12,7 @@ namespace Murvane_nsp {
 
 mvHud::mvHud(const std::string& name)
     : mvMesh(name, MV_NODE_HUD)
-{
-}
+{ }
 
 void mvHud::create(float width, float height)
 {

@@ -38,8 +38,8 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, mvImage& image, std:
         return false;
     }
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    int rc = tjDecompress2(handle.get(), data, static_cast<unsigned long>(size), pixels.data(), width, 0, height, TJPF_RGBA,
-                           TJFLAG_STOPONWARNING);
+    int rc = tjDecompress2(
+        handle.get(), data, static_cast<unsigned long>(size), pixels.data(), width, 0, height, TJPF_RGBA, TJFLAG_STOPONWARNING);
     if (rc != 0) {
         error = tjGetErrorStr2(handle.get());
         return false;

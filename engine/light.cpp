@@ -6,8 +6,8 @@
 
 namespace Murvane_nsp {
 
-mvLight::mvLight(const std::string& name, const mvVector4& position, float constantAttenuation, float linearAttenuation,
-                 float quadraticAttenuation)
+mvLight::mvLight(
+    const std::string& name, const mvVector4& position, float constantAttenuation, float linearAttenuation, float quadraticAttenuation)
     : mvNode(MV_NODE_LIGHT, name)
     , attenuation_ {constantAttenuation, linearAttenuation, quadraticAttenuation}
 {
@@ -15,10 +15,7 @@ mvLight::mvLight(const std::string& name, const mvVector4& position, float const
     getTripod()->setLookatPoint(0.0f, 0.0f, 0.0f);
 }
 
-void mvLight::setIndex(int index)
-{
-    index_ = std::clamp(index, 0, 7);
-}
+void mvLight::setIndex(int index) { index_ = std::clamp(index, 0, 7); }
 
 void mvLight::setShadowFrustum(float fovDegrees, float nearPlane, float farPlane)
 {

@@ -9,7 +9,8 @@ namespace Murvane_nsp {
 
 class mvLight : public mvNode {
 public:
-    mvLight(const std::string& name, const mvVector4& position, float constantAttenuation, float linearAttenuation, float quadraticAttenuation);
+    mvLight(
+        const std::string& name, const mvVector4& position, float constantAttenuation, float linearAttenuation, float quadraticAttenuation);
 
     void setAmbientColor(float r, float g, float b, float a) { ambient_ = {r, g, b, a}; }
     void setDiffuseColor(float r, float g, float b, float a) { diffuse_ = {r, g, b, a}; }

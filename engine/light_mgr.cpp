@@ -9,11 +9,11 @@ mvLightMgr* mvLightMgr::getInstance()
     return &instance;
 }
 
-mvLight* mvLightMgr::createLightPoint(const char* name, float x, float y, float z, float constantAttenuation, float linearAttenuation,
-                                      float quadraticAttenuation)
+mvLight* mvLightMgr::createLightPoint(
+    const char* name, float x, float y, float z, float constantAttenuation, float linearAttenuation, float quadraticAttenuation)
 {
-    return list_.add(std::make_unique<mvLight>(name ? name : "", mvVector4(x, y, z, 1.0f), constantAttenuation, linearAttenuation,
-                                               quadraticAttenuation));
+    return list_.add(std::make_unique<mvLight>(
+        name ? name : "", mvVector4(x, y, z, 1.0f), constantAttenuation, linearAttenuation, quadraticAttenuation));
 }
 
 } // namespace Murvane_nsp

@@ -11,8 +11,8 @@ public:
     static mvLightMgr* getInstance();
 
     // A point light at (x, y, z) with constant, linear and quadratic attenuation.
-    mvLight* createLightPoint(const char* name, float x, float y, float z, float constantAttenuation, float linearAttenuation,
-                              float quadraticAttenuation);
+    mvLight* createLightPoint(
+        const char* name, float x, float y, float z, float constantAttenuation, float linearAttenuation, float quadraticAttenuation);
     bool destroyLight(mvLight* light) { return list_.destroy(light); }
     void destroyAllLights() { list_.destroyAll(); }
     std::size_t getLightCount() const { return list_.size(); }

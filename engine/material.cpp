@@ -16,10 +16,14 @@ namespace {
 GLint textureFunction(int type)
 {
     switch (type) {
-    case mvTexture::MV_TEXFUNC_REPLACE: return GL_REPLACE;
-    case mvTexture::MV_TEXFUNC_DECAL: return GL_DECAL;
-    case mvTexture::MV_TEXFUNC_ADD: return GL_ADD;
-    default: return GL_MODULATE;
+    case mvTexture::MV_TEXFUNC_REPLACE:
+        return GL_REPLACE;
+    case mvTexture::MV_TEXFUNC_DECAL:
+        return GL_DECAL;
+    case mvTexture::MV_TEXFUNC_ADD:
+        return GL_ADD;
+    default:
+        return GL_MODULATE;
     }
 }
 
@@ -27,8 +31,7 @@ GLint textureFunction(int type)
 
 mvMaterial::mvMaterial(const std::string& name)
     : name_(name)
-{
-}
+{ }
 
 bool mvMaterial::getRenderingState(int state) const
 {

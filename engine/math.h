@@ -8,7 +8,12 @@ struct mvVector4 {
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
 
     mvVector4() = default;
-    mvVector4(float x_, float y_, float z_, float w_ = 0.0f) : x(x_), y(y_), z(z_), w(w_) {}
+    mvVector4(float x_, float y_, float z_, float w_ = 0.0f)
+        : x(x_)
+        , y(y_)
+        , z(z_)
+        , w(w_)
+    { }
 
     mvVector4 operator+(const mvVector4& o) const { return {x + o.x, y + o.y, z + o.z, w}; }
     mvVector4 operator-(const mvVector4& o) const { return {x - o.x, y - o.y, z - o.z, w}; }

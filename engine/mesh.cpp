@@ -20,15 +20,12 @@ mvVertex makeVertex(float x, float y, float z, float nx, float ny, float nz, flo
     return mvVertex {{x, y, z}, {nx, ny, nz}, {1.0f, 1.0f, 1.0f, 1.0f}, {u, v}, {1.0f, 0.0f, 0.0f}};
 }
 
-mvVector4 positionOf(const mvVertex& v)
-{
-    return {v.position[0], v.position[1], v.position[2], 1.0f};
-}
+mvVector4 positionOf(const mvVertex& v) { return {v.position[0], v.position[1], v.position[2], 1.0f}; }
 
 // Grid of (a+1) x (b+1) vertices from `origin` along the edges `du` and `dv`,
 // two counter-clockwise triangles per cell seen from the side `normal` points to.
 void appendGrid(std::vector<mvVertex>& vertices, std::vector<std::uint32_t>& indices, const mvVector4& origin, const mvVector4& du,
-                const mvVector4& dv, const mvVector4& normal, int a, int b)
+    const mvVector4& dv, const mvVector4& normal, int a, int b)
 {
     auto base = static_cast<std::uint32_t>(vertices.size());
     for (int j = 0; j <= b; ++j)
@@ -58,10 +55,7 @@ mvMesh::mvMesh(const std::string& name, Kind kind)
         setRenderedAttribute(attribute, true);
 }
 
-mvMesh::~mvMesh()
-{
-    releaseBuffers();
-}
+mvMesh::~mvMesh() { releaseBuffers(); }
 
 void mvMesh::releaseBuffers()
 {
@@ -88,7 +82,7 @@ void mvMesh::buildPlane(float width, float depth, int segmentsX, int segmentsZ)
     segmentsX = std::max(segmentsX, 1);
     segmentsZ = std::max(segmentsZ, 1);
     appendGrid(vertices_, indices_, {-width / 2, 0.0f, depth / 2, 1.0f}, {width, 0.0f, 0.0f}, {0.0f, 0.0f, -depth}, {0.0f, 1.0f, 0.0f},
-               segmentsX, segmentsZ);
+        segmentsX, segmentsZ);
     finishBuild();
 }
 
@@ -127,12 +121,12 @@ void mvMesh::buildBox(float width, float height, float depth, int segmentsX, int
     indices_.clear();
     float hx = width / 2, hy = height / 2, hz = depth / 2;
     int sx = std::max(segmentsX, 1), sy = std::max(segmentsY, 1), sz = std::max(segmentsZ, 1);
-    appendGrid(vertices_, indices_, {-hx, -hy, hz, 1}, {width, 0, 0}, {0, height, 0}, {0, 0, 1}, sx, sy);   // front
+    appendGrid(vertices_, indices_, {-hx, -hy, hz, 1}, {width, 0, 0}, {0, height, 0}, {0, 0, 1}, sx, sy); // front
     appendGrid(vertices_, indices_, {hx, -hy, -hz, 1}, {-width, 0, 0}, {0, height, 0}, {0, 0, -1}, sx, sy); // back
-    appendGrid(vertices_, indices_, {hx, -hy, hz, 1}, {0, 0, -depth}, {0, height, 0}, {1, 0, 0}, sz, sy);   // right
+    appendGrid(vertices_, indices_, {hx, -hy, hz, 1}, {0, 0, -depth}, {0, height, 0}, {1, 0, 0}, sz, sy); // right
     appendGrid(vertices_, indices_, {-hx, -hy, -hz, 1}, {0, 0, depth}, {0, height, 0}, {-1, 0, 0}, sz, sy); // left
-    appendGrid(vertices_, indices_, {-hx, hy, hz, 1}, {width, 0, 0}, {0, 0, -depth}, {0, 1, 0}, sx, sz);    // top
-    appendGrid(vertices_, indices_, {-hx, -hy, -hz, 1}, {width, 0, 0}, {0, 0, depth}, {0, -1, 0}, sx, sz);  // bottom
+    appendGrid(vertices_, indices_, {-hx, hy, hz, 1}, {width, 0, 0}, {0, 0, -depth}, {0, 1, 0}, sx, sz); // top
+    appendGrid(vertices_, indices_, {-hx, -hy, -hz, 1}, {width, 0, 0}, {0, 0, depth}, {0, -1, 0}, sx, sz); // bottom
     finishBuild();
 }
 
@@ -143,7 +137,8 @@ void mvMesh::computeNormals()
     std::vector<mvVector4> sums(vertices_.size());
     for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {
         const std::uint32_t* tri = &indices_[t];
-        mvVector4 n = cross3(positionOf(vertices_[tri[1]]) - positionOf(vertices_[tri[0]]), positionOf(vertices_[tri[2]]) - positionOf(vertices_[tri[0]]));
+        mvVector4 n = cross3(
+            positionOf(vertices_[tri[1]]) - positionOf(vertices_[tri[0]]), positionOf(vertices_[tri[2]]) - positionOf(vertices_[tri[0]]));
         for (int k = 0; k < 3; ++k)
             sums[tri[k]] = sums[tri[k]] + n;
     }
@@ -211,10 +206,7 @@ void mvMesh::computeTangentSpace()
     buffersDirty_ = true;
 }
 
-void mvMesh::initOriginalVertexData(int flags)
-{
-    keepCpuCopy_ = (flags & (MV_VERTEX_DATA_POSITIONS | MV_VERTEX_DATA_NORMALS)) != 0;
-}
+void mvMesh::initOriginalVertexData(int flags) { keepCpuCopy_ = (flags & (MV_VERTEX_DATA_POSITIONS | MV_VERTEX_DATA_NORMALS)) != 0; }
 
 void mvMesh::setRenderedAttribute(int attribute, bool on)
 {
@@ -318,7 +310,8 @@ void mvMesh::uploadIfNeeded()
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(mvVertex)), vertices_.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(), GL_STATIC_DRAW);
+    glBufferData(
+        GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(), GL_STATIC_DRAW);
     buffersDirty_ = false;
     if (!keepCpuCopy_) {
         vertices_.clear();

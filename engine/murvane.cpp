@@ -10,15 +10,11 @@ namespace {
 mvRenderer* gRenderer = nullptr;
 }
 
-mvRenderer* mvRenderer::getInstance()
-{
-    return gRenderer;
-}
+mvRenderer* mvRenderer::getInstance() { return gRenderer; }
 
 mvRenderer::mvRenderer()
     : caps_(std::make_unique<mvHardwareCaps>())
-{
-}
+{ }
 
 mvRenderer::~mvRenderer() = default;
 

@@ -28,8 +28,8 @@ public:
     // window's GL context on the calling thread and leaves it current there;
     // the frame-buffer format is the one the platform window was made with,
     // the bit counts and samples are the caller's request. Null on failure.
-    mvRenderWindow* createRenderWindow(platform::Window* window, int width, int height, int colorBits, int depthBits,
-                                       int stencilBits, int msaaSamples, int glMajor, int glMinor, int doubleBuffered);
+    mvRenderWindow* createRenderWindow(platform::Window* window, int width, int height, int colorBits, int depthBits, int stencilBits,
+        int msaaSamples, int glMajor, int glMinor, int doubleBuffered);
     void destroyRenderWindow(mvRenderWindow* renderWindow);
     // Makes the render window's context current on the calling thread and
     // has the renderer read its capabilities; null lets go of the thread's

@@ -61,7 +61,7 @@ public:
     // Brings derived values (matrices, bounds) up to date with the tripod.
     virtual void update(float seconds);
     // Loads the node's part of the renderer state (camera matrices, light).
-    virtual void applyToRenderer() {}
+    virtual void applyToRenderer() { }
     const mvBoundingVolume& getBoundingVolume() const { return bounds_; }
     // Plane through the node's position facing along its direction:
     // (a, b, c, d) with a x + b y + c z + d = 0.

@@ -8,10 +8,7 @@
 
 namespace Murvane_nsp {
 
-mvRenderTarget::~mvRenderTarget()
-{
-    release();
-}
+mvRenderTarget::~mvRenderTarget() { release(); }
 
 void mvRenderTarget::release()
 {

@@ -33,18 +33,14 @@ mvRenderWindow::mvRenderWindow(std::unique_ptr<platform::GlContext> context, int
     : context_(std::move(context))
     , width_(width)
     , height_(height)
-{
-}
+{ }
 
 mvRenderWindow::~mvRenderWindow() = default;
 
-int mvRenderWindow::getMsaaSamples() const
-{
-    return context_->samples();
-}
+int mvRenderWindow::getMsaaSamples() const { return context_->samples(); }
 
-mvRenderWindow* Murvane::createRenderWindow(platform::Window* window, int width, int height, int colorBits, int depthBits,
-                                            int stencilBits, int msaaSamples, int glMajor, int glMinor, int doubleBuffered)
+mvRenderWindow* Murvane::createRenderWindow(platform::Window* window, int width, int height, int colorBits, int depthBits, int stencilBits,
+    int msaaSamples, int glMajor, int glMinor, int doubleBuffered)
 {
     auto context = platform::GlContext::create(window);
     if (!context) {
@@ -55,9 +51,8 @@ mvRenderWindow* Murvane::createRenderWindow(platform::Window* window, int width,
     tCurrentRenderWindow = renderWindow; // a new context is current on its maker's thread
     forgetGlStateShadow();
     mvTraceMgr::getInstance()->logTrace(MV_TRACE_INFO,
-                                        "Render window %dx%d: %d-bit colour, %d-bit depth, %d-bit stencil, %s, %d samples asked, %d obtained.",
-                                        width, height, colorBits, depthBits, stencilBits, doubleBuffered ? "double-buffered" : "single-buffered",
-                                        msaaSamples, renderWindow->getMsaaSamples());
+        "Render window %dx%d: %d-bit colour, %d-bit depth, %d-bit stencil, %s, %d samples asked, %d obtained.", width, height, colorBits,
+        depthBits, stencilBits, doubleBuffered ? "double-buffered" : "single-buffered", msaaSamples, renderWindow->getMsaaSamples());
     return renderWindow;
 }
 
@@ -97,15 +92,9 @@ bool Murvane::displayRenderWindow(mvRenderWindow* renderWindow)
     return true;
 }
 
-bool Murvane::displayCurrentRenderWindow()
-{
-    return displayRenderWindow(tCurrentRenderWindow);
-}
+bool Murvane::displayCurrentRenderWindow() { return displayRenderWindow(tCurrentRenderWindow); }
 
-mvRenderWindow* Murvane::getDummyRenderWindow()
-{
-    return dummyRenderWindow_;
-}
+mvRenderWindow* Murvane::getDummyRenderWindow() { return dummyRenderWindow_; }
 
 bool Murvane::createDummyRenderWindow()
 {

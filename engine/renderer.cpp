@@ -45,40 +45,19 @@ void mvRenderer::releaseWindowResources()
     whiteTexture_ = 0;
 }
 
-void mvRenderer::enableState(int state)
-{
-    setGlState(state, true);
-}
+void mvRenderer::enableState(int state) { setGlState(state, true); }
 
-void mvRenderer::disableState(int state)
-{
-    setGlState(state, false);
-}
+void mvRenderer::disableState(int state) { setGlState(state, false); }
 
-void mvRenderer::setBlendFactors(int source, int destination)
-{
-    glBlendFunc(toGlBlendFactor(source), toGlBlendFactor(destination));
-}
+void mvRenderer::setBlendFactors(int source, int destination) { glBlendFunc(toGlBlendFactor(source), toGlBlendFactor(destination)); }
 
-void mvRenderer::setDepthFunc(int function)
-{
-    glDepthFunc(toGlDepthFunc(function));
-}
+void mvRenderer::setDepthFunc(int function) { glDepthFunc(toGlDepthFunc(function)); }
 
-void mvRenderer::setClearColor(float r, float g, float b, float a)
-{
-    glClearColor(r, g, b, a);
-}
+void mvRenderer::setClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
 
-void mvRenderer::clearColorBuffer()
-{
-    glClear(GL_COLOR_BUFFER_BIT);
-}
+void mvRenderer::clearColorBuffer() { glClear(GL_COLOR_BUFFER_BIT); }
 
-void mvRenderer::setClearDepth(float depth)
-{
-    glClearDepth(depth);
-}
+void mvRenderer::setClearDepth(float depth) { glClearDepth(depth); }
 
 void mvRenderer::clearDepthBuffer()
 {
@@ -92,49 +71,34 @@ void mvRenderer::clearDepthBuffer()
         glDepthMask(GL_FALSE);
 }
 
-void mvRenderer::setViewport(int x, int y, int width, int height)
-{
-    setGlViewport(x, y, width, height);
-}
+void mvRenderer::setViewport(int x, int y, int width, int height) { setGlViewport(x, y, width, height); }
 
-void mvRenderer::getViewport(int viewport[4]) const
-{
-    getGlViewport(viewport);
-}
+void mvRenderer::getViewport(int viewport[4]) const { getGlViewport(viewport); }
 
 void mvRenderer::setMatrixMode(int mode)
 {
     switch (mode) {
-    case MV_MATRIX_PROJECTION: glMatrixMode(GL_PROJECTION); break;
-    case MV_MATRIX_TEXTURE: glMatrixMode(GL_TEXTURE); break;
-    default: glMatrixMode(GL_MODELVIEW); break;
+    case MV_MATRIX_PROJECTION:
+        glMatrixMode(GL_PROJECTION);
+        break;
+    case MV_MATRIX_TEXTURE:
+        glMatrixMode(GL_TEXTURE);
+        break;
+    default:
+        glMatrixMode(GL_MODELVIEW);
+        break;
     }
 }
 
-void mvRenderer::loadMatrix(const float matrix[16])
-{
-    glLoadMatrixf(matrix);
-}
+void mvRenderer::loadMatrix(const float matrix[16]) { glLoadMatrixf(matrix); }
 
-void mvRenderer::multMatrix(const float matrix[16])
-{
-    glMultMatrixf(matrix);
-}
+void mvRenderer::multMatrix(const float matrix[16]) { glMultMatrixf(matrix); }
 
-void mvRenderer::loadIdentity()
-{
-    glLoadIdentity();
-}
+void mvRenderer::loadIdentity() { glLoadIdentity(); }
 
-void mvRenderer::setActiveTextureUnit(int unit)
-{
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(std::clamp(unit, 0, 7)));
-}
+void mvRenderer::setActiveTextureUnit(int unit) { glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(std::clamp(unit, 0, 7))); }
 
-void mvRenderer::bindTexture(const mvTexture* texture)
-{
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->getGlId() : 0);
-}
+void mvRenderer::bindTexture(const mvTexture* texture) { glBindTexture(GL_TEXTURE_2D, texture ? texture->getGlId() : 0); }
 
 void mvRenderer::enableShadowCompare(const mvTexture* texture)
 {
@@ -153,10 +117,7 @@ void mvRenderer::disableShadowCompare(const mvTexture* texture)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
 }
 
-void mvRenderer::unbindGpuShader()
-{
-    mvGpuShader::unbindAll();
-}
+void mvRenderer::unbindGpuShader() { mvGpuShader::unbindAll(); }
 
 void mvRenderer::setGlobalAmbient(float r, float g, float b, float a)
 {
@@ -194,10 +155,7 @@ void mvRenderer::setColorWrite(bool on)
     glColorMask(value, value, value, value);
 }
 
-void mvRenderer::setPointSize(float size)
-{
-    glPointSize(size);
-}
+void mvRenderer::setPointSize(float size) { glPointSize(size); }
 
 void mvRenderer::setPointSprites(bool on)
 {
@@ -294,8 +252,8 @@ void mvRenderer::end2DOverlay()
     glPopMatrix();
 }
 
-void mvRenderer::drawLine(const mvVector4& a, const mvVector4& b, const float colorA[4], const float colorB[4], float width, int stippleFactor,
-                          unsigned short stipplePattern)
+void mvRenderer::drawLine(const mvVector4& a, const mvVector4& b, const float colorA[4], const float colorB[4], float width,
+    int stippleFactor, unsigned short stipplePattern)
 {
     mvGpuShader::unbindAll();
     glLineWidth(width);
@@ -320,10 +278,7 @@ int mvRenderer::getMsaaSamples() const
     return samples;
 }
 
-const char* mvRenderer::getRendererName()
-{
-    return caps_->getHardwareModelStr();
-}
+const char* mvRenderer::getRendererName() { return caps_->getHardwareModelStr(); }
 
 void mvRenderer::unregisterFont(mvFont* font)
 {
@@ -340,7 +295,8 @@ void mvRenderer::beginText(int /*flags*/)
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     // Window pixels: origin at the top left, y downwards.
-    glLoadMatrixf(mvMatrix4::orthographic(0.0f, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]), 0.0f, -1.0f, 1.0f).data());
+    glLoadMatrixf(
+        mvMatrix4::orthographic(0.0f, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]), 0.0f, -1.0f, 1.0f).data());
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

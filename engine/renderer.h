@@ -76,7 +76,7 @@ public:
     // A line in the current space; colours shade from a to b; a stipple
     // factor of 0 draws it solid.
     void drawLine(const mvVector4& a, const mvVector4& b, const float colorA[4], const float colorB[4], float width, int stippleFactor = 0,
-                  unsigned short stipplePattern = 0xFFFF);
+        unsigned short stipplePattern = 0xFFFF);
 
     int getMsaaSamples() const;
     const char* getRendererName();

@@ -10,8 +10,7 @@
 
 namespace Murvane_nsp {
 
-template <class T>
-class mvResourceList {
+template <class T> class mvResourceList {
 public:
     T* add(std::unique_ptr<T> item)
     {

@@ -17,17 +17,13 @@ namespace Murvane_nsp {
 
 namespace {
 
-bool isMesh(const mvNode* node)
-{
-    return node->getKind() == mvNode::MV_NODE_MESH;
-}
+bool isMesh(const mvNode* node) { return node->getKind() == mvNode::MV_NODE_MESH; }
 
 } // namespace
 
 mvScene::mvScene(const std::string& name)
     : name_(name)
-{
-}
+{ }
 
 mvScene::~mvScene()
 {
@@ -60,9 +56,8 @@ void mvScene::render(float /*seconds*/, int pass)
         auto* mesh = static_cast<mvMesh*>(nodes_[i]);
         drawList_.push_back({mesh->getMaterial() ? mesh->getMaterial()->getSortKey() : -1, i, mesh});
     }
-    std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
-        return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.order < b.order;
-    });
+    std::sort(drawList_.begin(), drawList_.end(),
+        [](const DrawItem& a, const DrawItem& b) { return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.order < b.order; });
     const int firstUnit = pass == MV_PASS_MAIN && isGlStateOn(MV_STATE_SHADOW_MAP_UNIT) ? 1 : 0;
     glMatrixMode(GL_MODELVIEW);
     for (const DrawItem& item : drawList_) {

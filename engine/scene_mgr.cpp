@@ -9,9 +9,6 @@ mvSceneMgr* mvSceneMgr::getInstance()
     return &instance;
 }
 
-mvScene* mvSceneMgr::createScene(const char* name)
-{
-    return list_.add(std::make_unique<mvScene>(name ? name : ""));
-}
+mvScene* mvSceneMgr::createScene(const char* name) { return list_.add(std::make_unique<mvScene>(name ? name : "")); }
 
 } // namespace Murvane_nsp

@@ -13,10 +13,14 @@ namespace {
 const char* levelName(int level)
 {
     switch (level) {
-    case MV_TRACE_ERROR: return "ERROR";
-    case MV_TRACE_WARNING: return "WARNING";
-    case MV_TRACE_INFO: return "INFO";
-    default: return "TRACE";
+    case MV_TRACE_ERROR:
+        return "ERROR";
+    case MV_TRACE_WARNING:
+        return "WARNING";
+    case MV_TRACE_INFO:
+        return "INFO";
+    default:
+        return "TRACE";
     }
 }
 
@@ -28,10 +32,7 @@ mvTraceMgr* mvTraceMgr::getInstance()
     return &instance;
 }
 
-mvTraceMgr::~mvTraceMgr()
-{
-    closeLogFile();
-}
+mvTraceMgr::~mvTraceMgr() { closeLogFile(); }
 
 void mvTraceMgr::setTraceLevel(MV_TRACE_LEVEL level)
 {

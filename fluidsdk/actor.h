@@ -13,10 +13,10 @@ class Actor;
 
 struct ShapeGeometry {
     NxShapeType type = NX_SHAPE_SPHERE;
-    NxVec3 planeNormal{0, 1, 0};
+    NxVec3 planeNormal {0, 1, 0};
     float planeD = 0;
     float radius = 0;
-    NxVec3 halfExtents{0, 0, 0};
+    NxVec3 halfExtents {0, 0, 0};
 };
 
 class Shape final : public NxShape {
@@ -42,7 +42,7 @@ struct BodyState {
     NxVec3 linearVelocity;
     NxVec3 angularVelocity;
     float inverseMass = 0;
-    NxVec3 inverseInertia;   // body frame, principal axes of the shape
+    NxVec3 inverseInertia; // body frame, principal axes of the shape
     float linearDamping = 0;
     float angularDamping = 0;
     bool kinematic = false;
@@ -81,4 +81,4 @@ private:
     std::vector<NxShape*> shapePointers_;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

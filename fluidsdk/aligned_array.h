@@ -13,24 +13,31 @@ namespace fluidsdk {
 
 inline constexpr std::size_t kVectorSlack = 16;
 
-template <typename T>
-class AlignedArray {
+template <typename T> class AlignedArray {
 public:
     AlignedArray() = default;
-    explicit AlignedArray(std::size_t capacity) : capacity_(capacity) {
+    explicit AlignedArray(std::size_t capacity)
+        : capacity_(capacity)
+    {
         std::size_t bytes = (capacity + kVectorSlack) * sizeof(T);
-        bytes = (bytes + 63) & ~std::size_t{63};
+        bytes = (bytes + 63) & ~std::size_t {63};
         data_ = static_cast<T*>(std::aligned_alloc(64, bytes));
-        if (!data_) throw std::bad_alloc();
+        if (!data_)
+            throw std::bad_alloc();
         std::memset(static_cast<void*>(data_), 0, bytes);
     }
     AlignedArray(AlignedArray&& o) noexcept { swap(o); }
-    AlignedArray& operator=(AlignedArray&& o) noexcept { swap(o); return *this; }
+    AlignedArray& operator=(AlignedArray&& o) noexcept
+    {
+        swap(o);
+        return *this;
+    }
     AlignedArray(const AlignedArray&) = delete;
     AlignedArray& operator=(const AlignedArray&) = delete;
     ~AlignedArray() { std::free(data_); }
 
-    void swap(AlignedArray& o) noexcept {
+    void swap(AlignedArray& o) noexcept
+    {
         std::swap(data_, o.data_);
         std::swap(capacity_, o.capacity_);
     }
@@ -46,4 +53,4 @@ private:
     std::size_t capacity_ = 0;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -16,17 +16,21 @@ constexpr std::uint32_t kDigits = 1u << kDigitBits;
 constexpr float kCellLimit = 1 << 18;
 constexpr float kQuantLimit = 1 << 22;
 
-unsigned bitsFor(std::uint64_t maxValue) {
+unsigned bitsFor(std::uint64_t maxValue)
+{
     unsigned bits = 1;
-    while (bits < 64 && (maxValue >> bits) != 0) ++bits;
+    while (bits < 64 && (maxValue >> bits) != 0)
+        ++bits;
     return bits;
 }
 
-std::int64_t cellOf(float v, float inverse, float limit) {
+std::int64_t cellOf(float v, float inverse, float limit)
+{
     return static_cast<std::int64_t>(std::floor(std::clamp(v * inverse, -limit, limit)));
 }
 
-void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits) {
+void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits)
+{
     std::uint64_t* keys = s.keys.data();
     std::uint64_t* keysOut = s.keysScratch.data();
     std::uint32_t* order = s.order.data();
@@ -34,8 +38,10 @@ void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits) {
     std::uint32_t counts[kDigits];
     for (unsigned shift = 0; shift < totalBits; shift += kDigitBits) {
         std::memset(counts, 0, sizeof counts);
-        for (std::size_t i = 0; i < n; ++i) ++counts[(keys[i] >> shift) & (kDigits - 1)];
-        if (counts[(keys[0] >> shift) & (kDigits - 1)] == n) continue;   // one digit: already ordered
+        for (std::size_t i = 0; i < n; ++i)
+            ++counts[(keys[i] >> shift) & (kDigits - 1)];
+        if (counts[(keys[0] >> shift) & (kDigits - 1)] == n)
+            continue; // one digit: already ordered
         std::uint32_t sum = 0;
         for (std::uint32_t& c : counts) {
             const std::uint32_t c0 = c;
@@ -57,19 +63,22 @@ void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits) {
     }
 }
 
-template <typename T>
-void gather(const AlignedArray<T>& from, AlignedArray<T>& to, const std::uint32_t* order, std::size_t n) {
+template <typename T> void gather(const AlignedArray<T>& from, AlignedArray<T>& to, const std::uint32_t* order, std::size_t n)
+{
     const T* src = from.data();
     T* dst = to.data();
-    for (std::size_t i = 0; i < n; ++i) dst[i] = src[order[i]];
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = src[order[i]];
 }
 
-}  // namespace
+} // namespace
 
-CellLayout sortByCell(ParticleStore& store, float cellSize) {
+CellLayout sortByCell(ParticleStore& store, float cellSize)
+{
     CellLayout layout;
     const std::size_t n = store.count;
-    if (n == 0) return layout;
+    if (n == 0)
+        return layout;
     const ParticleState& s = store.state;
     const float inverseCell = 1.0f / cellSize;
     const float inverseQuant = kQuantPerCell / cellSize;
@@ -117,13 +126,14 @@ CellLayout sortByCell(ParticleStore& store, float cellSize) {
     std::swap(store.state, store.reordered);
 
     // Rows, and slabs of whole z layers of at least kSlabParticles particles.
-    const std::uint64_t quantMask = (std::uint64_t{1} << bitsX) - 1;
+    const std::uint64_t quantMask = (std::uint64_t {1} << bitsX) - 1;
     std::size_t rows = 0, slabs = 0, slabStart = 0;
-    std::uint64_t previous = ~std::uint64_t{0};
+    std::uint64_t previous = ~std::uint64_t {0};
     for (std::size_t i = 0; i < n; ++i) {
         store.quantX[i] = static_cast<std::int32_t>(keys[i] & quantMask);
         const std::uint64_t row = keys[i] >> shiftRow;
-        if (row == previous) continue;
+        if (row == previous)
+            continue;
         const bool newLayer = (row >> layout.bitsY) != (previous >> layout.bitsY);
         if (rows == 0 || (newLayer && i - slabStart >= kSlabParticles)) {
             store.slabRow[slabs++] = static_cast<std::uint32_t>(rows);
@@ -141,4 +151,4 @@ CellLayout sortByCell(ParticleStore& store, float cellSize) {
     return layout;
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -15,9 +15,9 @@ namespace fluidsdk {
 inline constexpr int kQuantPerCell = 16;
 
 struct CellLayout {
-    unsigned bitsY = 0;           // bits of the relative y cell in a row key
+    unsigned bitsY = 0; // bits of the relative y cell in a row key
     std::size_t rowCount = 0;
-    std::size_t slabCount = 0;    // rows are split into slabs of whole z layers
+    std::size_t slabCount = 0; // rows are split into slabs of whole z layers
 };
 
 // A slab takes z layers until it holds at least this many particles.
@@ -30,4 +30,4 @@ CellLayout sortByCell(ParticleStore& store, float cellSize);
 // Row key of relative cell coordinates.
 inline std::uint64_t rowKeyOf(std::uint64_t relZ, std::uint64_t relY, unsigned bitsY) { return (relZ << bitsY) | relY; }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -9,13 +9,17 @@ bool isFinite(NxReal v) { return std::isfinite(v); }
 
 bool isFinite(const NxVec3& v) { return isFinite(v.x) && isFinite(v.y) && isFinite(v.z); }
 
-bool isRigidPose(const NxMat34& pose) {
-    if (!isFinite(pose.t)) return false;
+bool isRigidPose(const NxMat34& pose)
+{
+    if (!isFinite(pose.t))
+        return false;
     for (int i = 0; i < 3; ++i) {
-        if (!isFinite(pose.M.row[i])) return false;
+        if (!isFinite(pose.M.row[i]))
+            return false;
         for (int j = 0; j < 3; ++j) {
             const float expected = i == j ? 1.0f : 0.0f;
-            if (std::fabs(pose.M.row[i].dot(pose.M.row[j]) - expected) > 1e-3f) return false;
+            if (std::fabs(pose.M.row[i].dot(pose.M.row[j]) - expected) > 1e-3f)
+                return false;
         }
     }
     // A reflection is not a rotation.
@@ -28,7 +32,8 @@ bool positive(NxReal v) { return isFinite(v) && v > 0.0f; }
 bool nonNegative(NxReal v) { return isFinite(v) && v >= 0.0f; }
 bool unitInterval(NxReal v) { return isFinite(v) && v >= 0.0f && v <= 1.0f; }
 
-bool checkShapeDesc(const NxShapeDesc* shape, bool dynamic, const ErrorReport& report) {
+bool checkShapeDesc(const NxShapeDesc* shape, bool dynamic, const ErrorReport& report)
+{
     if (!shape) {
         report.refuse("actor: null shape descriptor");
         return false;
@@ -74,8 +79,8 @@ bool checkShapeDesc(const NxShapeDesc* shape, bool dynamic, const ErrorReport& r
     return false;
 }
 
-bool checkParticleBuffer(const void* buffer, NxU32 stride, NxU32 minStride, const char* what,
-                         const ErrorReport& report) {
+bool checkParticleBuffer(const void* buffer, NxU32 stride, NxU32 minStride, const char* what, const ErrorReport& report)
+{
     if (buffer && stride < minStride) {
         report.refuse("particle data: %s stride %u is smaller than one element (%u bytes)", what, stride, minStride);
         return false;
@@ -83,20 +88,21 @@ bool checkParticleBuffer(const void* buffer, NxU32 stride, NxU32 minStride, cons
     return true;
 }
 
-bool checkParticleData(const NxParticleData& data, const ErrorReport& report) {
-    return checkParticleBuffer(data.bufferPos, data.bufferPosByteStride, 12, "position", report) &&
-           checkParticleBuffer(data.bufferVel, data.bufferVelByteStride, 12, "velocity", report) &&
-           checkParticleBuffer(data.bufferLife, data.bufferLifeByteStride, 4, "lifetime", report) &&
-           checkParticleBuffer(data.bufferDensity, data.bufferDensityByteStride, 4, "density", report) &&
-           checkParticleBuffer(data.bufferId, data.bufferIdByteStride, 4, "id", report) &&
-           checkParticleBuffer(data.bufferFlag, data.bufferFlagByteStride, 4, "flag", report) &&
-           checkParticleBuffer(data.bufferCollisionNormal, data.bufferCollisionNormalByteStride, 12,
-                               "collision normal", report);
+bool checkParticleData(const NxParticleData& data, const ErrorReport& report)
+{
+    return checkParticleBuffer(data.bufferPos, data.bufferPosByteStride, 12, "position", report)
+        && checkParticleBuffer(data.bufferVel, data.bufferVelByteStride, 12, "velocity", report)
+        && checkParticleBuffer(data.bufferLife, data.bufferLifeByteStride, 4, "lifetime", report)
+        && checkParticleBuffer(data.bufferDensity, data.bufferDensityByteStride, 4, "density", report)
+        && checkParticleBuffer(data.bufferId, data.bufferIdByteStride, 4, "id", report)
+        && checkParticleBuffer(data.bufferFlag, data.bufferFlagByteStride, 4, "flag", report)
+        && checkParticleBuffer(data.bufferCollisionNormal, data.bufferCollisionNormalByteStride, 12, "collision normal", report);
 }
 
-}  // namespace
+} // namespace
 
-bool checkSdkDesc(const NxPhysicsSDKDesc& desc, const ErrorReport& report) {
+bool checkSdkDesc(const NxPhysicsSDKDesc& desc, const ErrorReport& report)
+{
     if (desc.hwPageSize == 0 || desc.hwPageMax == 0 || desc.hwConvexMax == 0) {
         report.refuse("SDK: hardware page size, page maximum and convex maximum must be positive");
         return false;
@@ -108,13 +114,14 @@ bool checkSdkDesc(const NxPhysicsSDKDesc& desc, const ErrorReport& report) {
     return true;
 }
 
-bool checkSceneDesc(const NxSceneDesc& desc, const ErrorReport& report) {
+bool checkSceneDesc(const NxSceneDesc& desc, const ErrorReport& report)
+{
     if (!isFinite(desc.gravity)) {
         report.refuse("scene: gravity must be finite");
         return false;
     }
-    if (!positive(desc.maxTimestep) || desc.maxIter == 0 ||
-        (desc.timeStepMethod != NX_TIMESTEP_FIXED && desc.timeStepMethod != NX_TIMESTEP_VARIABLE)) {
+    if (!positive(desc.maxTimestep) || desc.maxIter == 0
+        || (desc.timeStepMethod != NX_TIMESTEP_FIXED && desc.timeStepMethod != NX_TIMESTEP_VARIABLE)) {
         report.refuse("scene: timing needs a positive sub-step, at least one sub-step and a known method");
         return false;
     }
@@ -130,9 +137,10 @@ bool checkSceneDesc(const NxSceneDesc& desc, const ErrorReport& report) {
     return true;
 }
 
-bool checkMaterialDesc(const NxMaterialDesc& desc, const ErrorReport& report) {
-    if (!nonNegative(desc.dynamicFriction) || !nonNegative(desc.staticFriction) || !unitInterval(desc.restitution) ||
-        !nonNegative(desc.dynamicFrictionV) || !nonNegative(desc.staticFrictionV) || !isFinite(desc.dirOfAnisotropy)) {
+bool checkMaterialDesc(const NxMaterialDesc& desc, const ErrorReport& report)
+{
+    if (!nonNegative(desc.dynamicFriction) || !nonNegative(desc.staticFriction) || !unitInterval(desc.restitution)
+        || !nonNegative(desc.dynamicFrictionV) || !nonNegative(desc.staticFrictionV) || !isFinite(desc.dirOfAnisotropy)) {
         report.refuse("material: frictions must be finite and not negative, restitution within [0, 1]");
         return false;
     }
@@ -148,7 +156,8 @@ bool checkMaterialDesc(const NxMaterialDesc& desc, const ErrorReport& report) {
     return true;
 }
 
-bool checkActorDesc(const NxActorDesc& desc, const ErrorReport& report) {
+bool checkActorDesc(const NxActorDesc& desc, const ErrorReport& report)
+{
     if (!isRigidPose(desc.globalPose)) {
         report.refuse("actor: global pose is not a finite rotation and translation");
         return false;
@@ -159,26 +168,29 @@ bool checkActorDesc(const NxActorDesc& desc, const ErrorReport& report) {
         return false;
     }
     for (NxU32 i = 0; i < desc.shapes.size(); ++i)
-        if (!checkShapeDesc(desc.shapes[i], dynamic, report)) return false;
-    if (!dynamic) return true;
+        if (!checkShapeDesc(desc.shapes[i], dynamic, report))
+            return false;
+    if (!dynamic)
+        return true;
     const NxBodyDesc& body = *desc.body;
     if (!nonNegative(body.mass) || !nonNegative(desc.density) || (body.mass == 0.0f && desc.density == 0.0f)) {
         report.refuse("actor: a dynamic actor needs a positive mass or density");
         return false;
     }
-    if (!isFinite(body.linearVelocity) || !isFinite(body.angularVelocity) || !nonNegative(body.linearDamping) ||
-        !nonNegative(body.angularDamping)) {
+    if (!isFinite(body.linearVelocity) || !isFinite(body.angularVelocity) || !nonNegative(body.linearDamping)
+        || !nonNegative(body.angularDamping)) {
         report.refuse("actor: body velocities and dampings must be finite, dampings not negative");
         return false;
     }
-    if (body.flags & ~NxU32{NX_BF_KINEMATIC}) {
+    if (body.flags & ~NxU32 {NX_BF_KINEMATIC}) {
         report.refuse("actor: unknown body flags 0x%X", body.flags);
         return false;
     }
     return true;
 }
 
-bool checkCompartmentDesc(const NxCompartmentDesc& desc, const ErrorReport& report) {
+bool checkCompartmentDesc(const NxCompartmentDesc& desc, const ErrorReport& report)
+{
     if (desc.type != NX_SCT_FLUID) {
         report.refuse("compartment: only fluid compartments are supported");
         return false;
@@ -187,22 +199,21 @@ bool checkCompartmentDesc(const NxCompartmentDesc& desc, const ErrorReport& repo
         report.refuse("compartment: device 0x%X is not available; only the CPU", desc.deviceCode);
         return false;
     }
-    if (!positive(desc.gridHashCellSize) || desc.gridHashTablePower == 0 || desc.gridHashTablePower > 24 ||
-        !positive(desc.timeScale)) {
+    if (!positive(desc.gridHashCellSize) || desc.gridHashTablePower == 0 || desc.gridHashTablePower > 24 || !positive(desc.timeScale)) {
         report.refuse("compartment: cell size and time scale must be positive, table power within 1..24");
         return false;
     }
     return true;
 }
 
-bool checkFluidDesc(const NxFluidDesc& desc, const ErrorReport& report) {
+bool checkFluidDesc(const NxFluidDesc& desc, const ErrorReport& report)
+{
     if (desc.maxParticles == 0 || desc.maxParticles > (1u << 24)) {
         report.refuse("fluid: maxParticles must be within 1..16777216");
         return false;
     }
-    if (!positive(desc.restParticlesPerMeter) || !positive(desc.restDensity) || !positive(desc.kernelRadiusMultiplier) ||
-        !positive(desc.motionLimitMultiplier) || !positive(desc.collisionDistanceMultiplier) ||
-        desc.packetSizeMultiplier == 0) {
+    if (!positive(desc.restParticlesPerMeter) || !positive(desc.restDensity) || !positive(desc.kernelRadiusMultiplier)
+        || !positive(desc.motionLimitMultiplier) || !positive(desc.collisionDistanceMultiplier) || desc.packetSizeMultiplier == 0) {
         report.refuse("fluid: spacing, density and the length multipliers must be positive and finite");
         return false;
     }
@@ -210,10 +221,9 @@ bool checkFluidDesc(const NxFluidDesc& desc, const ErrorReport& report) {
         report.refuse("fluid: kernel radius multiplier %g is outside 1..8", desc.kernelRadiusMultiplier);
         return false;
     }
-    if (!nonNegative(desc.stiffness) || !nonNegative(desc.viscosity) || !nonNegative(desc.surfaceTension) ||
-        !nonNegative(desc.damping) || !unitInterval(desc.restitutionForStaticShapes) ||
-        !unitInterval(desc.dynamicFrictionForStaticShapes) || !unitInterval(desc.restitutionForDynamicShapes) ||
-        !unitInterval(desc.dynamicFrictionForDynamicShapes)) {
+    if (!nonNegative(desc.stiffness) || !nonNegative(desc.viscosity) || !nonNegative(desc.surfaceTension) || !nonNegative(desc.damping)
+        || !unitInterval(desc.restitutionForStaticShapes) || !unitInterval(desc.dynamicFrictionForStaticShapes)
+        || !unitInterval(desc.restitutionForDynamicShapes) || !unitInterval(desc.dynamicFrictionForDynamicShapes)) {
         report.refuse("fluid: stiffness, viscosity, surface tension and damping must be finite and not negative, "
                       "restitutions and frictions within [0, 1]");
         return false;
@@ -226,7 +236,7 @@ bool checkFluidDesc(const NxFluidDesc& desc, const ErrorReport& report) {
         report.refuse("fluid: no physics hardware; clear the hardware flag");
         return false;
     }
-    if (desc.flags & ~NxU32{NX_FF_VISUALIZATION | NX_FF_ENABLED}) {
+    if (desc.flags & ~NxU32 {NX_FF_VISUALIZATION | NX_FF_ENABLED}) {
         report.refuse("fluid: unknown flags 0x%X", desc.flags);
         return false;
     }
@@ -239,15 +249,15 @@ bool checkFluidDesc(const NxFluidDesc& desc, const ErrorReport& report) {
             return false;
         }
         if (*initial.numParticlesPtr > desc.maxParticles) {
-            report.refuse("fluid: %u initial particles exceed maxParticles %u", *initial.numParticlesPtr,
-                          desc.maxParticles);
+            report.refuse("fluid: %u initial particles exceed maxParticles %u", *initial.numParticlesPtr, desc.maxParticles);
             return false;
         }
     }
     return true;
 }
 
-bool checkEmitterDesc(const NxFluidEmitterDesc& desc, const ErrorReport& report) {
+bool checkEmitterDesc(const NxFluidEmitterDesc& desc, const ErrorReport& report)
+{
     if (!isRigidPose(desc.relPose)) {
         report.refuse("emitter: pose is not a finite rotation and translation");
         return false;
@@ -264,17 +274,16 @@ bool checkEmitterDesc(const NxFluidEmitterDesc& desc, const ErrorReport& report)
         report.refuse("emitter: dimensions and rate must be positive and finite");
         return false;
     }
-    if (!isFinite(desc.randomPos) || desc.randomPos.x < 0 || desc.randomPos.y < 0 || desc.randomPos.z < 0 ||
-        !nonNegative(desc.randomAngle) || !nonNegative(desc.fluidVelocityMagnitude) ||
-        !nonNegative(desc.particleLifetime) || !nonNegative(desc.repulsionCoefficient)) {
+    if (!isFinite(desc.randomPos) || desc.randomPos.x < 0 || desc.randomPos.y < 0 || desc.randomPos.z < 0 || !nonNegative(desc.randomAngle)
+        || !nonNegative(desc.fluidVelocityMagnitude) || !nonNegative(desc.particleLifetime) || !nonNegative(desc.repulsionCoefficient)) {
         report.refuse("emitter: random offsets, angle, speed, lifetime and repulsion must be finite and not negative");
         return false;
     }
-    if (desc.flags & ~NxU32{NX_FEF_VISUALIZATION | NX_FEF_ENABLED | NX_FEF_ADD_BODY_VELOCITY}) {
+    if (desc.flags & ~NxU32 {NX_FEF_VISUALIZATION | NX_FEF_ENABLED | NX_FEF_ADD_BODY_VELOCITY}) {
         report.refuse("emitter: unknown flags 0x%X", desc.flags);
         return false;
     }
     return true;
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

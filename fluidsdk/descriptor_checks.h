@@ -3,8 +3,8 @@
 // descriptor leaves the scene untouched and says why.
 #pragma once
 
-#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/error_report.h"
+#include "fluidsdk/fluid_sdk.h"
 
 namespace fluidsdk {
 
@@ -20,4 +20,4 @@ bool checkCompartmentDesc(const NxCompartmentDesc& desc, const ErrorReport& repo
 bool checkFluidDesc(const NxFluidDesc& desc, const ErrorReport& report);
 bool checkEmitterDesc(const NxFluidEmitterDesc& desc, const ErrorReport& report);
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

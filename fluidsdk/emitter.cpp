@@ -17,20 +17,22 @@ constexpr float kTwoPi = 6.28318530718f;
 constexpr double kWholeTolerance = 1e-5;
 
 // Emitters of one fluid made with the same seed still get sequences of their own.
-std::uint64_t mixedSeed(NxU32 seed, NxU32 index) { return (std::uint64_t{index} << 32) | seed; }
+std::uint64_t mixedSeed(NxU32 seed, NxU32 index) { return (std::uint64_t {index} << 32) | seed; }
 
-}  // namespace
+} // namespace
 
 Emitter::Emitter(Fluid& fluid, const NxFluidEmitterDesc& desc, NxU32 index)
-    : fluid_(fluid), desc_(desc), random_(mixedSeed(desc.randomSeed, index)) {}
+    : fluid_(fluid)
+    , desc_(desc)
+    , random_(mixedSeed(desc.randomSeed, index))
+{ }
 
 NxFluid& Emitter::getFluid() const { return fluid_; }
 
-NxMat34 Emitter::globalPose() const {
-    return desc_.frameShape ? desc_.frameShape->getGlobalPose() * desc_.relPose : desc_.relPose;
-}
+NxMat34 Emitter::globalPose() const { return desc_.frameShape ? desc_.frameShape->getGlobalPose() * desc_.relPose : desc_.relPose; }
 
-EmitterOpening Emitter::opening(float depth) const {
+EmitterOpening Emitter::opening(float depth) const
+{
     EmitterOpening o;
     o.pose = globalPose();
     o.inverseRotation = o.pose.M.transposed();
@@ -42,17 +44,21 @@ EmitterOpening Emitter::opening(float depth) const {
     return o;
 }
 
-NxU32 Emitter::emit(double dt, ParticleStore& store) {
-    if (!enabled()) return 0;
+NxU32 Emitter::emit(double dt, ParticleStore& store)
+{
+    if (!enabled())
+        return 0;
     pending_ += static_cast<double>(desc_.rate) * dt;
     const double whole = std::round(pending_);
-    if (std::fabs(pending_ - whole) < kWholeTolerance) pending_ = whole;
+    if (std::fabs(pending_ - whole) < kWholeTolerance)
+        pending_ = whole;
     NxU32 due = static_cast<NxU32>(std::floor(pending_));
     pending_ -= due;
-    if (desc_.maxParticles > 0) due = std::min(due, desc_.maxParticles - std::min(emitted_, desc_.maxParticles));
+    if (desc_.maxParticles > 0)
+        due = std::min(due, desc_.maxParticles - std::min(emitted_, desc_.maxParticles));
 
     const NxMat34 pose = globalPose();
-    NxVec3 carried{0, 0, 0};
+    NxVec3 carried {0, 0, 0};
     if ((desc_.flags & NX_FEF_ADD_BODY_VELOCITY) && desc_.frameShape)
         carried = static_cast<const Actor&>(desc_.frameShape->getActor()).pointVelocity(pose.t);
     const float halfX = 0.5f * desc_.dimensionX, halfY = 0.5f * desc_.dimensionY;
@@ -66,23 +72,23 @@ NxU32 Emitter::emit(double dt, ParticleStore& store) {
                 w = random_.symmetric();
             }
         }
-        const NxVec3 local{u * halfX + random_.symmetric() * desc_.randomPos.x,
-                           w * halfY + random_.symmetric() * desc_.randomPos.y,
-                           random_.symmetric() * desc_.randomPos.z};
+        const NxVec3 local {u * halfX + random_.symmetric() * desc_.randomPos.x, w * halfY + random_.symmetric() * desc_.randomPos.y,
+            random_.symmetric() * desc_.randomPos.z};
         const float tilt = random_.unit() * desc_.randomAngle;
         const float around = random_.unit() * kTwoPi;
-        const NxVec3 direction{std::sin(tilt) * std::cos(around), std::sin(tilt) * std::sin(around), std::cos(tilt)};
+        const NxVec3 direction {std::sin(tilt) * std::cos(around), std::sin(tilt) * std::sin(around), std::cos(tilt)};
         const NxVec3 v = pose.M * direction * desc_.fluidVelocityMagnitude + carried;
         // The step's particles leave one after another: particle k left (k + u) / due of the step
         // ago and has flown that long, so a batch spreads along the stream over v dt instead of
         // starting as one dense puff at the opening.
         const float flown = (static_cast<float>(k) + random_.unit()) / static_cast<float>(due) * static_cast<float>(dt);
         const NxVec3 p = pose * local + v * flown;
-        if (!store.append(p.x, p.y, p.z, v.x, v.y, v.z, desc_.particleLifetime)) break;
+        if (!store.append(p.x, p.y, p.z, v.x, v.y, v.z, desc_.particleLifetime))
+            break;
         ++added;
     }
     emitted_ += added;
     return added;
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

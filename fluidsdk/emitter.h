@@ -37,8 +37,8 @@ private:
     Fluid& fluid_;
     NxFluidEmitterDesc desc_;
     SeededRandom random_;
-    double pending_ = 0;     // particles owed, fraction carried to the next step
+    double pending_ = 0; // particles owed, fraction carried to the next step
     NxU32 emitted_ = 0;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -6,8 +6,10 @@
 
 namespace fluidsdk {
 
-void ErrorReport::refuse(const char* format, ...) const {
-    if (!stream_) return;
+void ErrorReport::refuse(const char* format, ...) const
+{
+    if (!stream_)
+        return;
     char text[512];
     va_list args;
     va_start(args, format);
@@ -16,4 +18,4 @@ void ErrorReport::refuse(const char* format, ...) const {
     stream_->reportError(text);
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

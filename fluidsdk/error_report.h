@@ -7,7 +7,9 @@ namespace fluidsdk {
 
 class ErrorReport {
 public:
-    explicit ErrorReport(NxUserOutputStream* stream) : stream_(stream) {}
+    explicit ErrorReport(NxUserOutputStream* stream)
+        : stream_(stream)
+    { }
     // printf-style; the message is cut at 512 characters.
     void refuse(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -15,4 +17,4 @@ private:
     NxUserOutputStream* stream_;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

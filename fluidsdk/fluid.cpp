@@ -16,36 +16,42 @@ namespace {
 // Particles per work item of integration.
 constexpr std::size_t kIntegrateChunk = 2048;
 
-template <typename T>
-T* element(T* base, NxU32 stride, std::size_t i) {
+template <typename T> T* element(T* base, NxU32 stride, std::size_t i)
+{
     return reinterpret_cast<T*>(reinterpret_cast<char*>(base) + stride * i);
 }
 
-template <typename T>
-const T* element(const T* base, NxU32 stride, std::size_t i) {
+template <typename T> const T* element(const T* base, NxU32 stride, std::size_t i)
+{
     return reinterpret_cast<const T*>(reinterpret_cast<const char*>(base) + stride * i);
 }
 
-}  // namespace
+} // namespace
 
 Fluid::Fluid(Scene& scene, const NxFluidDesc& desc, float timeScale, const ErrorReport& report)
-    : scene_(scene), report_(report), params_(deriveFluidParameters(desc)), writeData_(desc.particlesWriteData),
-      timeScale_(timeScale), enabled_((desc.flags & NX_FF_ENABLED) != 0), store_(desc.maxParticles) {
+    : scene_(scene)
+    , report_(report)
+    , params_(deriveFluidParameters(desc))
+    , writeData_(desc.particlesWriteData)
+    , timeScale_(timeScale)
+    , enabled_((desc.flags & NX_FF_ENABLED) != 0)
+    , store_(desc.maxParticles)
+{
     addInitialParticles(desc.initialParticleData);
     counts_.particles = store_.count;
 }
 
 NxScene& Fluid::getScene() const { return scene_; }
 
-void Fluid::addInitialParticles(const NxParticleData& data) {
+void Fluid::addInitialParticles(const NxParticleData& data)
+{
     const NxU32 count = data.numParticlesPtr ? *data.numParticlesPtr : 0;
     for (NxU32 i = 0; i < count; ++i) {
         const float* p = element(data.bufferPos, data.bufferPosByteStride, i);
         const float* v = data.bufferVel ? element(data.bufferVel, data.bufferVelByteStride, i) : nullptr;
         const float life = data.bufferLife ? *element(data.bufferLife, data.bufferLifeByteStride, i) : 0.0f;
         // Invalid entries (non-finite values) are skipped rather than poisoning the fluid.
-        if (!isFinite(NxVec3{p[0], p[1], p[2]}) || (v && !isFinite(NxVec3{v[0], v[1], v[2]})) || !isFinite(life) ||
-            life < 0) {
+        if (!isFinite(NxVec3 {p[0], p[1], p[2]}) || (v && !isFinite(NxVec3 {v[0], v[1], v[2]})) || !isFinite(life) || life < 0) {
             report_.refuse("fluid: initial particle %u is not finite; skipped", i);
             continue;
         }
@@ -53,8 +59,10 @@ void Fluid::addInitialParticles(const NxParticleData& data) {
     }
 }
 
-NxFluidEmitter* Fluid::createEmitter(const NxFluidEmitterDesc& desc) {
-    if (!checkEmitterDesc(desc, report_)) return nullptr;
+NxFluidEmitter* Fluid::createEmitter(const NxFluidEmitterDesc& desc)
+{
+    if (!checkEmitterDesc(desc, report_))
+        return nullptr;
     if (desc.frameShape && !scene_.ownsShape(desc.frameShape)) {
         report_.refuse("emitter: the frame shape belongs to another scene");
         return nullptr;
@@ -65,7 +73,8 @@ NxFluidEmitter* Fluid::createEmitter(const NxFluidEmitterDesc& desc) {
     return emitters_.back().get();
 }
 
-void Fluid::releaseEmitter(NxFluidEmitter& emitter) {
+void Fluid::releaseEmitter(NxFluidEmitter& emitter)
+{
     scene_.waitForIdle();
     const auto it = std::find_if(emitters_.begin(), emitters_.end(), [&](const auto& e) { return e.get() == &emitter; });
     if (it == emitters_.end()) {
@@ -77,7 +86,8 @@ void Fluid::releaseEmitter(NxFluidEmitter& emitter) {
 
 std::size_t Fluid::memoryBytes() const { return sizeof(*this) + store_.bytes(); }
 
-void Fluid::step(const FluidStepContext& context) {
+void Fluid::step(const FluidStepContext& context)
+{
     FluidStepCounts counts;
     if (!enabled_) {
         counts_.emitted = counts_.removed = counts_.lost = 0;
@@ -85,62 +95,69 @@ void Fluid::step(const FluidStepContext& context) {
     }
     const double dt = context.dt * timeScale_;
     counts.removed = store_.ageAndRemove(dt);
-    for (const auto& emitter : emitters_) counts.emitted += emitter->emit(dt, store_);
+    for (const auto& emitter : emitters_)
+        counts.emitted += emitter->emit(dt, store_);
 
     openings_.clear();
     for (const auto& emitter : emitters_)
-        if (emitter->enabled()) openings_.push_back(emitter->opening(params_.kernelRadius));
+        if (emitter->enabled())
+            openings_.push_back(emitter->opening(params_.kernelRadius));
 
     if (params_.particleInteraction && store_.count > 0) {
         computeAccelerations(context);
-        for (std::size_t i = 0; i < store_.count; ++i) counts.neighbourPairs += 2 * std::size_t{store_.pairCount[i]};
+        for (std::size_t i = 0; i < store_.count; ++i)
+            counts.neighbourPairs += 2 * std::size_t {store_.pairCount[i]};
     }
-    const FluidStepContext local{dt, context.gravity, context.shapes, context.splitter, context.sphKernels};
+    const FluidStepContext local {dt, context.gravity, context.shapes, context.splitter, context.sphKernels};
     const std::size_t chunks = (store_.count + kIntegrateChunk - 1) / kIntegrateChunk;
     context.splitter.run(chunks, 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t c = begin; c < end; ++c)
             integrate(local, c * kIntegrateChunk, std::min(store_.count, (c + 1) * kIntegrateChunk));
     });
     for (std::size_t i = 0; i < store_.count; ++i)
-        if (store_.state.life[i] <= 0) ++counts.lost;
+        if (store_.state.life[i] <= 0)
+            ++counts.lost;
     counts.particles = store_.count;
     counts_ = counts;
 }
 
-void Fluid::computeAccelerations(const FluidStepContext& context) {
+void Fluid::computeAccelerations(const FluidStepContext& context)
+{
     const CellLayout layout = sortByCell(store_, params_.kernelRadius);
     computeWallTerms(*context.shapes, store_, params_, context.splitter);
     computeSphAccelerations(*context.sphKernels, store_, layout, params_, context.splitter);
 }
 
-void Fluid::integrate(const FluidStepContext& context, std::size_t begin, std::size_t end) {
+void Fluid::integrate(const FluidStepContext& context, std::size_t begin, std::size_t end)
+{
     const FluidParameters& p = params_;
     ParticleState& s = store_.state;
     const float dt = static_cast<float>(context.dt);
     const float damping = std::max(0.0f, 1.0f - p.damping * dt);
     const float maxSpeed = p.motionLimit / dt;
     const bool sph = p.particleInteraction;
-    const CollisionResponse response{p.collisionDistance, p.restitutionStatic, p.frictionStatic, p.restitutionDynamic,
-                                     p.frictionDynamic};
+    const CollisionResponse response {p.collisionDistance, p.restitutionStatic, p.frictionStatic, p.restitutionDynamic, p.frictionDynamic};
     const std::vector<CollisionShape>& shapes = *context.shapes;
     for (std::size_t i = begin; i < end; ++i) {
-        const NxVec3 p0{s.x[i], s.y[i], s.z[i]};
+        const NxVec3 p0 {s.x[i], s.y[i], s.z[i]};
         NxVec3 a = context.gravity;
-        if (sph) a += NxVec3{store_.ax[i], store_.ay[i], store_.az[i]};
-        NxVec3 v = (NxVec3{s.vx[i], s.vy[i], s.vz[i]} + a * dt) * damping;
+        if (sph)
+            a += NxVec3 {store_.ax[i], store_.ay[i], store_.az[i]};
+        NxVec3 v = (NxVec3 {s.vx[i], s.vy[i], s.vz[i]} + a * dt) * damping;
         for (const EmitterOpening& o : openings_) {
             const NxVec3 local = o.inverseRotation * (p0 - o.pose.t);
-            if (local.z < 0 || local.z > o.depth || std::fabs(local.x) > o.halfX + o.depth ||
-                std::fabs(local.y) > o.halfY + o.depth)
+            if (local.z < 0 || local.z > o.depth || std::fabs(local.x) > o.halfX + o.depth || std::fabs(local.y) > o.halfY + o.depth)
                 continue;
             const NxVec3 axis = o.pose.M.getColumn(2);
             const float along = v.dot(axis);
-            if (along < o.speed) v += axis * (o.repulsion * (o.speed - along));
+            if (along < o.speed)
+                v += axis * (o.repulsion * (o.speed - along));
         }
         const float speed2 = v.dot(v);
-        if (speed2 > maxSpeed * maxSpeed) v *= maxSpeed / std::sqrt(speed2);
+        if (speed2 > maxSpeed * maxSpeed)
+            v *= maxSpeed / std::sqrt(speed2);
         NxVec3 p1 = p0 + v * dt;
-        NxVec3 normal{0, 0, 0};
+        NxVec3 normal {0, 0, 0};
         const std::uint32_t flags = collideParticle(shapes.data(), shapes.size(), response, p0, p1, v, normal);
         if (!isFinite(p1) || !isFinite(v)) {
             // Never expected; keep the last good position and let the particle go next step.
@@ -161,7 +178,8 @@ void Fluid::integrate(const FluidStepContext& context, std::size_t begin, std::s
     }
 }
 
-void Fluid::writeResults() const {
+void Fluid::writeResults() const
+{
     const NxParticleData& w = writeData_;
     const ParticleState& s = store_.state;
     const std::size_t n = store_.count;
@@ -175,17 +193,21 @@ void Fluid::writeResults() const {
             float* v = element(w.bufferVel, w.bufferVelByteStride, i);
             v[0] = s.vx[i], v[1] = s.vy[i], v[2] = s.vz[i];
         }
-        if (w.bufferLife) *element(w.bufferLife, w.bufferLifeByteStride, i) = std::isinf(s.life[i]) ? 0.0f : static_cast<float>(s.life[i]);
+        if (w.bufferLife)
+            *element(w.bufferLife, w.bufferLifeByteStride, i) = std::isinf(s.life[i]) ? 0.0f : static_cast<float>(s.life[i]);
         if (w.bufferDensity)
             *element(w.bufferDensity, w.bufferDensityByteStride, i) = sph ? store_.density[i] : params_.restDensity;
-        if (w.bufferId) *element(w.bufferId, w.bufferIdByteStride, i) = s.id[i];
-        if (w.bufferFlag) *element(w.bufferFlag, w.bufferFlagByteStride, i) = store_.collisionFlags[i];
+        if (w.bufferId)
+            *element(w.bufferId, w.bufferIdByteStride, i) = s.id[i];
+        if (w.bufferFlag)
+            *element(w.bufferFlag, w.bufferFlagByteStride, i) = store_.collisionFlags[i];
         if (w.bufferCollisionNormal) {
             float* c = element(w.bufferCollisionNormal, w.bufferCollisionNormalByteStride, i);
             c[0] = store_.normalX[i], c[1] = store_.normalY[i], c[2] = store_.normalZ[i];
         }
     }
-    if (w.numParticlesPtr) *w.numParticlesPtr = static_cast<NxU32>(n);
+    if (w.numParticlesPtr)
+        *w.numParticlesPtr = static_cast<NxU32>(n);
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

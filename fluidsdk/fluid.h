@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/cell_sort.h"
 #include "fluidsdk/emitter.h"
 #include "fluidsdk/error_report.h"
 #include "fluidsdk/fluid_parameters.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/parallel.h"
 #include "fluidsdk/particle_collision.h"
 #include "fluidsdk/particle_store.h"
@@ -30,10 +30,10 @@ struct FluidStepContext {
 
 struct FluidStepCounts {
     std::size_t particles = 0;
-    std::size_t neighbourPairs = 0;   // ordered pairs closer than the kernel radius
+    std::size_t neighbourPairs = 0; // ordered pairs closer than the kernel radius
     std::size_t emitted = 0;
     std::size_t removed = 0;
-    std::size_t lost = 0;             // particles whose state stopped being finite (never expected)
+    std::size_t lost = 0; // particles whose state stopped being finite (never expected)
 };
 
 class Fluid final : public NxFluid {
@@ -71,4 +71,4 @@ private:
     FluidStepCounts counts_;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -12,21 +12,24 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Sum of (h^2 - r^2)^3 over a cubic lattice of spacing s around one of its points (self included).
-double latticeKernelSum(double s, double h) {
+double latticeKernelSum(double s, double h)
+{
     const int reach = static_cast<int>(std::ceil(h / s));
     double sum = 0;
     for (int i = -reach; i <= reach; ++i)
         for (int j = -reach; j <= reach; ++j)
             for (int k = -reach; k <= reach; ++k) {
                 const double r2 = (i * i + j * j + k * k) * s * s;
-                if (r2 < h * h) sum += std::pow(h * h - r2, 3);
+                if (r2 < h * h)
+                    sum += std::pow(h * h - r2, 3);
             }
     return sum;
 }
 
-}  // namespace
+} // namespace
 
-FluidParameters deriveFluidParameters(const NxFluidDesc& desc) {
+FluidParameters deriveFluidParameters(const NxFluidDesc& desc)
+{
     FluidParameters p;
     const double s = 1.0 / desc.restParticlesPerMeter;
     const double h = desc.kernelRadiusMultiplier * s;
@@ -60,4 +63,4 @@ FluidParameters deriveFluidParameters(const NxFluidDesc& desc) {
     return p;
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -10,10 +10,10 @@
 namespace fluidsdk {
 
 struct FluidParameters {
-    float spacing = 0;            // s = 1 / restParticlesPerMeter
-    float kernelRadius = 0;       // h
-    float motionLimit = 0;        // largest move per step
-    float collisionDistance = 0;  // kept from every shape
+    float spacing = 0; // s = 1 / restParticlesPerMeter
+    float kernelRadius = 0; // h
+    float motionLimit = 0; // largest move per step
+    float collisionDistance = 0; // kept from every shape
     float packetEdge = 0;
     float restDensity = 0;
     float particleMass = 0;
@@ -24,18 +24,18 @@ struct FluidParameters {
     float restitutionStatic = 0, frictionStatic = 0, restitutionDynamic = 0, frictionDynamic = 0;
     bool particleInteraction = true;
 
-    float poly6 = 0;              // 315 / (64 pi h^9)
-    float spikyGradient = 0;      // 45 / (pi h^6), magnitude
+    float poly6 = 0; // 315 / (64 pi h^9)
+    float spikyGradient = 0; // 45 / (pi h^6), magnitude
     float viscosityLaplacian = 0; // 45 / (pi h^6)
-    float poly6Gradient = 0;      // -945 / (32 pi h^9)
-    float surfaceThreshold = 0;   // colour-field gradient below which no surface tension acts
-    float latticeKernelSum = 0;   // sum of (h^2 - r^2)^3 over the rest lattice around one of its points
+    float poly6Gradient = 0; // -945 / (32 pi h^9)
+    float surfaceThreshold = 0; // colour-field gradient below which no surface tension acts
+    float latticeKernelSum = 0; // sum of (h^2 - r^2)^3 over the rest lattice around one of its points
     // The kernel's share beyond a free surface against its relative gradient (kernel_share.h), in
     // steps of 1 / freeSurfaceTableScale.
-    std::array<float, kFreeSurfaceTableSteps + 1> freeSurfaceShare{};
+    std::array<float, kFreeSurfaceTableSteps + 1> freeSurfaceShare {};
     float freeSurfaceTableScale = 0;
 };
 
 FluidParameters deriveFluidParameters(const NxFluidDesc& desc);
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

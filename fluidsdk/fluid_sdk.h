@@ -19,18 +19,38 @@ using NxReal = float;
 struct NxVec3 {
     NxReal x = 0, y = 0, z = 0;
     constexpr NxVec3() = default;
-    constexpr NxVec3(NxReal ax, NxReal ay, NxReal az) : x(ax), y(ay), z(az) {}
+    constexpr NxVec3(NxReal ax, NxReal ay, NxReal az)
+        : x(ax)
+        , y(ay)
+        , z(az)
+    { }
     constexpr NxVec3 operator+(const NxVec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr NxVec3 operator-(const NxVec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     constexpr NxVec3 operator-() const { return {-x, -y, -z}; }
     constexpr NxVec3 operator*(NxReal s) const { return {x * s, y * s, z * s}; }
-    NxVec3& operator+=(const NxVec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    NxVec3& operator-=(const NxVec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    NxVec3& operator*=(NxReal s) { x *= s; y *= s; z *= s; return *this; }
-    constexpr NxReal dot(const NxVec3& o) const { return x * o.x + y * o.y + z * o.z; }
-    constexpr NxVec3 cross(const NxVec3& o) const {
-        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    NxVec3& operator+=(const NxVec3& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
     }
+    NxVec3& operator-=(const NxVec3& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    NxVec3& operator*=(NxReal s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    constexpr NxReal dot(const NxVec3& o) const { return x * o.x + y * o.y + z * o.z; }
+    constexpr NxVec3 cross(const NxVec3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
     NxReal magnitude() const { return std::sqrt(dot(*this)); }
     constexpr bool operator==(const NxVec3& o) const = default;
 };
@@ -40,19 +60,21 @@ struct NxMat33 {
     NxVec3 row[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     void setRow(int i, const NxVec3& r) { row[i] = r; }
     const NxVec3& getRow(int i) const { return row[i]; }
-    NxVec3 getColumn(int i) const {
+    NxVec3 getColumn(int i) const
+    {
         return i == 0 ? NxVec3(row[0].x, row[1].x, row[2].x)
-             : i == 1 ? NxVec3(row[0].y, row[1].y, row[2].y)
+            : i == 1  ? NxVec3(row[0].y, row[1].y, row[2].y)
                       : NxVec3(row[0].z, row[1].z, row[2].z);
     }
     NxVec3 operator*(const NxVec3& v) const { return {row[0].dot(v), row[1].dot(v), row[2].dot(v)}; }
-    NxMat33 operator*(const NxMat33& o) const {
+    NxMat33 operator*(const NxMat33& o) const
+    {
         NxMat33 r;
         for (int i = 0; i < 3; ++i)
             r.row[i] = {row[i].dot(o.getColumn(0)), row[i].dot(o.getColumn(1)), row[i].dot(o.getColumn(2))};
         return r;
     }
-    NxMat33 transposed() const { return NxMat33{{getColumn(0), getColumn(1), getColumn(2)}}; }
+    NxMat33 transposed() const { return NxMat33 {{getColumn(0), getColumn(1), getColumn(2)}}; }
 };
 
 // Rigid transform: rotation M, then translation t.
@@ -64,8 +86,7 @@ struct NxMat34 {
 };
 
 // A small growable array for descriptor lists.
-template <typename T>
-class NxArray {
+template <typename T> class NxArray {
 public:
     void pushBack(const T& v) { items_.push_back(v); }
     NxU32 size() const { return static_cast<NxU32>(items_.size()); }
@@ -122,11 +143,11 @@ struct NxPhysicsSDKDesc {
 
 // SDK-wide parameters for setParameter.
 enum NxParameter : NxI32 {
-    NX_SKIN_WIDTH = 1,                        // allowed rigid-body interpenetration (m)
-    NX_DEFAULT_SLEEP_LIN_VEL_SQUARED = 2,     // bodies slower than this (and below) go to sleep
+    NX_SKIN_WIDTH = 1, // allowed rigid-body interpenetration (m)
+    NX_DEFAULT_SLEEP_LIN_VEL_SQUARED = 2, // bodies slower than this (and below) go to sleep
     NX_DEFAULT_SLEEP_ANG_VEL_SQUARED = 3,
-    NX_CONTINUOUS_CD = 8,                     // swept particle collision; always on in this engine
-    NX_CCD_EPSILON = 73,                      // margin kept by swept collision (m)
+    NX_CONTINUOUS_CD = 8, // swept particle collision; always on in this engine
+    NX_CCD_EPSILON = 73, // margin kept by swept collision (m)
 };
 
 class NxScene;
@@ -152,17 +173,16 @@ protected:
 // Version word: major<<24 | minor<<16 | patch<<8. Versions 2.8.1 to 2.8.4 are served; any other
 // word, a non-null allocator or an invalid descriptor gives null (and the reason in errorCode and
 // on outputStream when given).
-NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 sdkVersion, NxUserAllocator* allocator,
-                                 NxUserOutputStream* outputStream, const NxPhysicsSDKDesc& desc,
-                                 NxSDKCreateError* errorCode, const char* applicationId);
+NxPhysicsSDK* NxCreatePhysicsSDK(NxU32 sdkVersion, NxUserAllocator* allocator, NxUserOutputStream* outputStream,
+    const NxPhysicsSDKDesc& desc, NxSDKCreateError* errorCode, const char* applicationId);
 
 // ---------------------------------------------------------------------------------------------
 // Scene
 
 enum NxSceneFlags : NxU32 {
-    NX_SF_SIMULATE_SEPARATE_THREAD = 0x04,   // simulate returns at once; the step runs elsewhere
-    NX_SF_ENABLE_MULTITHREAD = 0x08,         // the step's work is spread over the shared pool
-    NX_SF_DISABLE_SCENE_MUTEX = 0x40,        // scenes take no lock; accepted as is
+    NX_SF_SIMULATE_SEPARATE_THREAD = 0x04, // simulate returns at once; the step runs elsewhere
+    NX_SF_ENABLE_MULTITHREAD = 0x08, // the step's work is spread over the shared pool
+    NX_SF_DISABLE_SCENE_MUTEX = 0x40, // scenes take no lock; accepted as is
 };
 
 enum NxSimulationType : NxI32 { NX_SIMULATION_SW = 0, NX_SIMULATION_HW = 1 };
@@ -172,7 +192,7 @@ enum NxTimeStepMethod : NxI32 { NX_TIMESTEP_FIXED = 0, NX_TIMESTEP_VARIABLE = 1 
 enum NxSimulationStatus : NxI32 { NX_RIGID_BODY_FINISHED = 1 << 0, NX_ALL_FINISHED = NX_RIGID_BODY_FINISHED };
 
 struct NxSceneDesc {
-    NxVec3 gravity{0, 0, 0};
+    NxVec3 gravity {0, 0, 0};
     NxU32 flags = 0;
     NxSimulationType simType = NX_SIMULATION_SW;
     NxReal maxTimestep = 1.0f / 60.0f;
@@ -193,9 +213,9 @@ struct NxMaterialDesc {
     NxReal dynamicFriction = 0;
     NxReal staticFriction = 0;
     NxReal restitution = 0;
-    NxReal dynamicFrictionV = 0;    // the anisotropic pair; refused with NX_MF_ANISOTROPIC
+    NxReal dynamicFrictionV = 0; // the anisotropic pair; refused with NX_MF_ANISOTROPIC
     NxReal staticFrictionV = 0;
-    NxVec3 dirOfAnisotropy{1, 0, 0};
+    NxVec3 dirOfAnisotropy {1, 0, 0};
     NxU32 flags = 0;
     NxCombineMode frictionCombineMode = NX_CM_AVERAGE;
     NxCombineMode restitutionCombineMode = NX_CM_AVERAGE;
@@ -217,31 +237,39 @@ enum NxShapeType : NxI32 { NX_SHAPE_PLANE = 0, NX_SHAPE_SPHERE = 1, NX_SHAPE_BOX
 
 struct NxShapeDesc {
     NxShapeType type;
-    NxMat34 localPose;          // relative to the actor
+    NxMat34 localPose; // relative to the actor
     NxU32 materialIndex = 0;
     virtual ~NxShapeDesc() = default;
 
 protected:
-    explicit NxShapeDesc(NxShapeType t) : type(t) {}
+    explicit NxShapeDesc(NxShapeType t)
+        : type(t)
+    { }
     NxShapeDesc(const NxShapeDesc&) = default;
     NxShapeDesc& operator=(const NxShapeDesc&) = default;
 };
 
 // The plane n.x = d; the half-space below it is solid. Planes belong to static actors only.
 struct NxPlaneShapeDesc : NxShapeDesc {
-    NxVec3 normal{0, 1, 0};
+    NxVec3 normal {0, 1, 0};
     NxReal d = 0;
-    NxPlaneShapeDesc() : NxShapeDesc(NX_SHAPE_PLANE) {}
+    NxPlaneShapeDesc()
+        : NxShapeDesc(NX_SHAPE_PLANE)
+    { }
 };
 
 struct NxSphereShapeDesc : NxShapeDesc {
     NxReal radius = 1;
-    NxSphereShapeDesc() : NxShapeDesc(NX_SHAPE_SPHERE) {}
+    NxSphereShapeDesc()
+        : NxShapeDesc(NX_SHAPE_SPHERE)
+    { }
 };
 
 struct NxBoxShapeDesc : NxShapeDesc {
-    NxVec3 dimensions{1, 1, 1};   // half-extents
-    NxBoxShapeDesc() : NxShapeDesc(NX_SHAPE_BOX) {}
+    NxVec3 dimensions {1, 1, 1}; // half-extents
+    NxBoxShapeDesc()
+        : NxShapeDesc(NX_SHAPE_BOX)
+    { }
 };
 
 enum NxBodyFlag : NxU32 { NX_BF_KINEMATIC = 1 << 7 };
@@ -249,19 +277,19 @@ enum NxBodyFlag : NxU32 { NX_BF_KINEMATIC = 1 << 7 };
 // With a body an actor is dynamic. A mass of 0 takes the mass from the actor's density.
 struct NxBodyDesc {
     NxReal mass = 0;
-    NxVec3 linearVelocity{0, 0, 0};
-    NxVec3 angularVelocity{0, 0, 0};
+    NxVec3 linearVelocity {0, 0, 0};
+    NxVec3 angularVelocity {0, 0, 0};
     NxReal linearDamping = 0;
     NxReal angularDamping = 0.05f;
     NxU32 flags = 0;
 };
 
 struct NxActorDesc {
-    NxArray<NxShapeDesc*> shapes;   // static actors: one or more; dynamic actors: exactly one
+    NxArray<NxShapeDesc*> shapes; // static actors: one or more; dynamic actors: exactly one
     const NxBodyDesc* body = nullptr;
     NxReal density = 0;
     NxMat34 globalPose;
-    NxU32 flags = 0;                // accepted; no actor flag changes this engine's behaviour
+    NxU32 flags = 0; // accepted; no actor flag changes this engine's behaviour
 };
 
 class NxActor;
@@ -322,9 +350,9 @@ protected:
 enum NxFluidSimulationMethod : NxI32 { NX_F_SPH = 1, NX_F_NO_PARTICLE_INTERACTION = 2 };
 
 enum NxFluidFlag : NxU32 {
-    NX_FF_VISUALIZATION = 1,   // accepted; there is no debug drawing
-    NX_FF_ENABLED = 8,         // a disabled fluid is not stepped
-    NX_FF_HARDWARE = 16,       // refused: CPU engine
+    NX_FF_VISUALIZATION = 1, // accepted; there is no debug drawing
+    NX_FF_ENABLED = 8, // a disabled fluid is not stepped
+    NX_FF_HARDWARE = 16, // refused: CPU engine
 };
 
 // Per-particle flags written into bufferFlag.
@@ -386,8 +414,8 @@ enum NxEmitterType : NxI32 { NX_FE_CONSTANT_PRESSURE = 1, NX_FE_CONSTANT_FLOW_RA
 enum NxEmitterShape : NxI32 { NX_FE_RECTANGULAR = 1, NX_FE_ELLIPSE = 2 };
 
 enum NxFluidEmitterFlag : NxU32 {
-    NX_FEF_VISUALIZATION = 1,      // accepted; there is no debug drawing
-    NX_FEF_ENABLED = 8,            // only an enabled emitter emits
+    NX_FEF_VISUALIZATION = 1, // accepted; there is no debug drawing
+    NX_FEF_ENABLED = 8, // only an enabled emitter emits
     NX_FEF_ADD_BODY_VELOCITY = 16, // emitted particles inherit the frame body's velocity
 };
 
@@ -404,7 +432,7 @@ struct NxFluidEmitterDesc {
     NxU32 shape = NX_FE_RECTANGULAR;
     NxReal dimensionX = 0.25f;
     NxReal dimensionY = 0.25f;
-    NxVec3 randomPos{0, 0, 0};
+    NxVec3 randomPos {0, 0, 0};
     NxReal randomAngle = 0;
     NxReal fluidVelocityMagnitude = 1;
     NxReal rate = 100;
@@ -447,7 +475,7 @@ struct NxSceneStatistic {
     NxI32 curValue;
     NxI32 maxValue;
     const char* name;
-    NxI32 parent;       // index of the parent entry, -1 for none
+    NxI32 parent; // index of the parent entry, -1 for none
 };
 
 struct NxSceneStats2 {

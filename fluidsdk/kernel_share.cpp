@@ -13,9 +13,10 @@ struct Share {
     double share, slope;
 };
 
-Share layerSum(double distance, double s, double h, double latticeSum) {
+Share layerSum(double distance, double s, double h, double latticeSum)
+{
     const double h2 = h * h;
-    Share t{0, 0};
+    Share t {0, 0};
     for (double z = std::max(distance, 0.0) + 0.5 * s; z < h; z += s) {
         const double q = h2 - z * z;
         t.share += q * q * q * q;
@@ -26,19 +27,22 @@ Share layerSum(double distance, double s, double h, double latticeSum) {
     return {t.share * scale, t.slope * scale};
 }
 
-double relativeGradient(double distance, double s, double h, double latticeSum) {
+double relativeGradient(double distance, double s, double h, double latticeSum)
+{
     const Share t = layerSum(distance, s, h, latticeSum);
     return -t.slope / (1 - t.share);
 }
 
-}  // namespace
+} // namespace
 
-HalfSpaceShare halfSpaceShare(float distance, const FluidParameters& p) {
+HalfSpaceShare halfSpaceShare(float distance, const FluidParameters& p)
+{
     const Share t = layerSum(distance, p.spacing, p.kernelRadius, p.latticeKernelSum);
     return {static_cast<float>(t.share), static_cast<float>(t.slope)};
 }
 
-void fillFreeSurfaceTable(FluidParameters& p) {
+void fillFreeSurfaceTable(FluidParameters& p)
+{
     const double s = p.spacing, h = p.kernelRadius, latticeSum = p.latticeKernelSum;
     // Below this relative gradient no surface is read: a resting column's own density gradient
     // (g / stiffness, 0.25 / m for the demo's water) and the disorder of a moving fluid give a few
@@ -63,12 +67,14 @@ void fillFreeSurfaceTable(FluidParameters& p) {
     }
 }
 
-HalfSpaceShare freeSurfaceShare(const FluidParameters& p, float ratio) {
+HalfSpaceShare freeSurfaceShare(const FluidParameters& p, float ratio)
+{
     const float t = ratio * p.freeSurfaceTableScale;
-    if (!(t < static_cast<float>(kFreeSurfaceTableSteps))) return {p.freeSurfaceShare[kFreeSurfaceTableSteps], 0.0f};
+    if (!(t < static_cast<float>(kFreeSurfaceTableSteps)))
+        return {p.freeSurfaceShare[kFreeSurfaceTableSteps], 0.0f};
     const int k = static_cast<int>(t);
     const float step = p.freeSurfaceShare[k + 1] - p.freeSurfaceShare[k];
     return {p.freeSurfaceShare[k] + (t - static_cast<float>(k)) * step, step * p.freeSurfaceTableScale};
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

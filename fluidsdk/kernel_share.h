@@ -10,8 +10,8 @@
 namespace fluidsdk {
 
 struct HalfSpaceShare {
-    float share;   // 0 beyond the kernel radius, about 1/2 at the surface
-    float slope;   // d share / d distance, never positive
+    float share; // 0 beyond the kernel radius, about 1/2 at the surface
+    float slope; // d share / d distance, never positive
 };
 
 // The share beyond a surface at distance d (clamped to >= 0) from the particle.
@@ -26,4 +26,4 @@ void fillFreeSurfaceTable(FluidParameters& params);
 // its derivative by the ratio.
 HalfSpaceShare freeSurfaceShare(const FluidParameters& params, float ratio);
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -1,8 +1,8 @@
 // The scene's default material (index 0): friction and restitution of rigid-body contacts.
 #pragma once
 
-#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/error_report.h"
+#include "fluidsdk/fluid_sdk.h"
 
 namespace fluidsdk {
 
@@ -21,4 +21,4 @@ private:
     NxMaterialDesc desc_;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -17,21 +17,23 @@ namespace fluidsdk {
 // oneTBB's library is not built with ThreadSanitizer, so the ordering its own atomics give
 // between handing work to a pool thread and that work running (and back) is invisible to the
 // sanitizer. These mark it on a token both sides name; without the sanitizer they are nothing.
-inline void markHandOver([[maybe_unused]] const void* token) {
+inline void markHandOver([[maybe_unused]] const void* token)
+{
 #if defined(__SANITIZE_THREAD__)
     __tsan_release(const_cast<void*>(token));
 #endif
 }
 
-inline void markTakeOver([[maybe_unused]] const void* token) {
+inline void markTakeOver([[maybe_unused]] const void* token)
+{
 #if defined(__SANITIZE_THREAD__)
     __tsan_acquire(const_cast<void*>(token));
 #endif
 }
 
 // Runs work() inside the pool and returns when it is done; work may run on another thread.
-template <typename Work>
-void runInPool(tbb::task_arena& pool, const Work& work) {
+template <typename Work> void runInPool(tbb::task_arena& pool, const Work& work)
+{
     const char out = 0, back = 0;
     markHandOver(&out);
     pool.execute([&] {
@@ -44,15 +46,18 @@ void runInPool(tbb::task_arena& pool, const Work& work) {
 
 class WorkSplitter {
 public:
-    explicit WorkSplitter(tbb::task_arena* pool) : pool_(pool) {}
+    explicit WorkSplitter(tbb::task_arena* pool)
+        : pool_(pool)
+    { }
     bool parallel() const { return pool_ != nullptr; }
 
     // Calls work(begin, end) on sub-ranges of [0, count), each at most grain items long.
-    template <typename Work>
-    void run(std::size_t count, std::size_t grain, const Work& work) const {
-        if (count == 0) return;
+    template <typename Work> void run(std::size_t count, std::size_t grain, const Work& work) const
+    {
+        if (count == 0)
+            return;
         if (!pool_ || count <= grain) {
-            work(std::size_t{0}, count);
+            work(std::size_t {0}, count);
             return;
         }
         // Items take over from the caller and hand back to it, never to each other, so a race
@@ -76,4 +81,4 @@ private:
     tbb::task_arena* pool_;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

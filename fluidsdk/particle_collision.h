@@ -9,21 +9,21 @@
 #include <memory>
 #include <vector>
 
-#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/actor.h"
+#include "fluidsdk/fluid_sdk.h"
 
 namespace fluidsdk {
 
 struct CollisionShape {
     NxShapeType type;
-    bool dynamic;              // belongs to an actor with a body (dynamic or kinematic)
-    NxMat34 pose;              // shape to world
-    NxMat33 inverseRotation;   // world to shape
-    NxVec3 planeNormal;        // world plane n.x = d
+    bool dynamic; // belongs to an actor with a body (dynamic or kinematic)
+    NxMat34 pose; // shape to world
+    NxMat33 inverseRotation; // world to shape
+    NxVec3 planeNormal; // world plane n.x = d
     float planeD;
     float radius;
     NxVec3 halfExtents;
-    NxVec3 boundsMin, boundsMax;   // world box around a sphere or box shape
+    NxVec3 boundsMin, boundsMax; // world box around a sphere or box shape
     NxVec3 linearVelocity, angularVelocity, bodyCentre;
 };
 
@@ -37,7 +37,7 @@ void gatherCollisionShapes(const std::vector<std::unique_ptr<Actor>>& actors, st
 
 // Resolves one particle's move; p1 and v are updated. Returns NX_FP_COLLISION_* flags and the
 // normal of the last contact.
-std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCount, const CollisionResponse& response,
-                              const NxVec3& p0, NxVec3& p1, NxVec3& v, NxVec3& normal);
+std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCount, const CollisionResponse& response, const NxVec3& p0,
+    NxVec3& p1, NxVec3& v, NxVec3& normal);
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -11,36 +11,74 @@ namespace {
 // whole number of steps lasts exactly that many steps.
 constexpr double kLifeTolerance = 1e-4;
 
-}  // namespace
+} // namespace
 
 ParticleState::ParticleState(std::size_t capacity)
-    : x(capacity), y(capacity), z(capacity), vx(capacity), vy(capacity), vz(capacity), life(capacity), id(capacity) {}
+    : x(capacity)
+    , y(capacity)
+    , z(capacity)
+    , vx(capacity)
+    , vy(capacity)
+    , vz(capacity)
+    , life(capacity)
+    , id(capacity)
+{ }
 
-std::size_t ParticleState::bytes() const {
-    return x.bytes() * 6 + life.bytes() + id.bytes();
-}
+std::size_t ParticleState::bytes() const { return x.bytes() * 6 + life.bytes() + id.bytes(); }
 
 ParticleStore::ParticleStore(std::size_t capacity)
-    : state(capacity), reordered(capacity), density(capacity), pressureTerm(capacity), inverseDensity(capacity),
-      ax(capacity), ay(capacity), az(capacity), colourX(capacity), colourY(capacity), colourZ(capacity),
-      colourLaplacian(capacity), surfaceX(capacity), surfaceY(capacity), surfaceZ(capacity),
-      surfaceSum(capacity), wallFill(capacity), wallFillGradientX(capacity), wallFillGradientY(capacity),
-      wallFillGradientZ(capacity), pairCount(capacity), collisionFlags(capacity), normalX(capacity),
-      normalY(capacity), normalZ(capacity), keys(capacity), keysScratch(capacity), order(capacity),
-      orderScratch(capacity), quantX(capacity), rowStart(capacity + 1), rowKey(capacity), slabRow(capacity + 2),
-      windows(capacity * 2 * kWindowsPerParticle), windowCount(capacity), freeIds(capacity),
-      capacity_(capacity) {
-    for (std::size_t i = 0; i < capacity; ++i) freeIds[i] = static_cast<std::uint32_t>(capacity - 1 - i);
+    : state(capacity)
+    , reordered(capacity)
+    , density(capacity)
+    , pressureTerm(capacity)
+    , inverseDensity(capacity)
+    , ax(capacity)
+    , ay(capacity)
+    , az(capacity)
+    , colourX(capacity)
+    , colourY(capacity)
+    , colourZ(capacity)
+    , colourLaplacian(capacity)
+    , surfaceX(capacity)
+    , surfaceY(capacity)
+    , surfaceZ(capacity)
+    , surfaceSum(capacity)
+    , wallFill(capacity)
+    , wallFillGradientX(capacity)
+    , wallFillGradientY(capacity)
+    , wallFillGradientZ(capacity)
+    , pairCount(capacity)
+    , collisionFlags(capacity)
+    , normalX(capacity)
+    , normalY(capacity)
+    , normalZ(capacity)
+    , keys(capacity)
+    , keysScratch(capacity)
+    , order(capacity)
+    , orderScratch(capacity)
+    , quantX(capacity)
+    , rowStart(capacity + 1)
+    , rowKey(capacity)
+    , slabRow(capacity + 2)
+    , windows(capacity * 2 * kWindowsPerParticle)
+    , windowCount(capacity)
+    , freeIds(capacity)
+    , capacity_(capacity)
+{
+    for (std::size_t i = 0; i < capacity; ++i)
+        freeIds[i] = static_cast<std::uint32_t>(capacity - 1 - i);
     freeIdCount = capacity;
 }
 
-std::size_t ParticleStore::bytes() const {
-    return state.bytes() + reordered.bytes() + density.bytes() * 21 + pairCount.bytes() + collisionFlags.bytes() +
-           keys.bytes() * 2 + order.bytes() * 2 + quantX.bytes() + rowStart.bytes() + rowKey.bytes() +
-           slabRow.bytes() + windows.bytes() + windowCount.bytes() + freeIds.bytes();
+std::size_t ParticleStore::bytes() const
+{
+    return state.bytes() + reordered.bytes() + density.bytes() * 21 + pairCount.bytes() + collisionFlags.bytes() + keys.bytes() * 2
+        + order.bytes() * 2 + quantX.bytes() + rowStart.bytes() + rowKey.bytes() + slabRow.bytes() + windows.bytes() + windowCount.bytes()
+        + freeIds.bytes();
 }
 
-std::size_t ParticleStore::ageAndRemove(double dt) {
+std::size_t ParticleStore::ageAndRemove(double dt)
+{
     ParticleState& s = state;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -64,8 +102,10 @@ std::size_t ParticleStore::ageAndRemove(double dt) {
     return removed;
 }
 
-bool ParticleStore::append(float px, float py, float pz, float pvx, float pvy, float pvz, double lifetime) {
-    if (count >= capacity_ || freeIdCount == 0) return false;
+bool ParticleStore::append(float px, float py, float pz, float pvx, float pvy, float pvz, double lifetime)
+{
+    if (count >= capacity_ || freeIdCount == 0)
+        return false;
     ParticleState& s = state;
     s.x[count] = px;
     s.y[count] = py;
@@ -79,4 +119,4 @@ bool ParticleStore::append(float px, float py, float pz, float pvx, float pvy, f
     return true;
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -18,7 +18,7 @@ inline constexpr int kWindowsPerParticle = 1 + kForwardRows;
 struct ParticleState {
     explicit ParticleState(std::size_t capacity);
     AlignedArray<float> x, y, z, vx, vy, vz;
-    AlignedArray<double> life;      // remaining seconds; +infinity lives forever
+    AlignedArray<double> life; // remaining seconds; +infinity lives forever
     AlignedArray<std::uint32_t> id;
     std::size_t bytes() const;
 };
@@ -31,7 +31,7 @@ public:
 
     std::size_t count = 0;
     ParticleState state;
-    ParticleState reordered;        // gather target while sorting, then swapped with state
+    ParticleState reordered; // gather target while sorting, then swapped with state
 
     // Results of one step's passes, indexed like state.
     AlignedArray<float> density, pressureTerm, inverseDensity;
@@ -54,7 +54,7 @@ public:
     AlignedArray<std::uint32_t> rowStart;
     AlignedArray<std::uint64_t> rowKey;
     AlignedArray<std::uint32_t> slabRow;
-    AlignedArray<std::uint32_t> windows;    // kWindowsPerParticle (begin, end) pairs per particle
+    AlignedArray<std::uint32_t> windows; // kWindowsPerParticle (begin, end) pairs per particle
     AlignedArray<std::uint8_t> windowCount; // how many of them are in use
 
     // Particle ids not in use, popped from the top.
@@ -71,4 +71,4 @@ private:
     std::size_t capacity_;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -7,9 +7,12 @@ namespace fluidsdk {
 
 class SeededRandom {
 public:
-    explicit SeededRandom(std::uint64_t seed) : state_(seed) {}
+    explicit SeededRandom(std::uint64_t seed)
+        : state_(seed)
+    { }
     // splitmix64
-    std::uint64_t next() {
+    std::uint64_t next()
+    {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -24,4 +27,4 @@ private:
     std::uint64_t state_;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

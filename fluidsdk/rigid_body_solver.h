@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/actor.h"
+#include "fluidsdk/fluid_sdk.h"
 
 namespace fluidsdk {
 
@@ -21,11 +21,11 @@ struct RigidStepSettings {
 };
 
 struct RigidContact {
-    Actor* a;           // a simulated body
-    Actor* b;           // the other actor (simulated or not)
+    Actor* a; // a simulated body
+    Actor* b; // the other actor (simulated or not)
     NxVec3 point;
-    NxVec3 normal;      // from b towards a
-    float depth;        // > 0 overlapping, < 0 a gap still to close
+    NxVec3 normal; // from b towards a
+    float depth; // > 0 overlapping, < 0 a gap still to close
 };
 
 class RigidBodySolver {
@@ -34,10 +34,10 @@ public:
 
 private:
     void collectContacts(const std::vector<std::unique_ptr<Actor>>& actors, float margin);
-    std::vector<RigidContact> contacts_;   // reused between steps
+    std::vector<RigidContact> contacts_; // reused between steps
 };
 
 // Contacts of a body's sphere or box against another shape, appended to out; exposed for tests.
 void collideBodyShape(Actor& a, const Shape& sa, Actor& b, const Shape& sb, float margin, std::vector<RigidContact>& out);
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "fluidsdk/descriptor_checks.h"
@@ -20,28 +20,39 @@ constexpr double kSubStepTolerance = 1e-5;
 
 // Times arrive as floats; 0.02f is not 0.02. Taking each as the shortest decimal that names the
 // same float makes rates and lifetimes add up over thousands of steps exactly as written.
-double decimalSeconds(float seconds) {
+double decimalSeconds(float seconds)
+{
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text - 1, seconds);
     *result.ptr = '\0';
     return std::strtod(text, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 Scene::Scene(PhysicsSdk& sdk, const NxSceneDesc& desc, const ErrorReport& report, tbb::task_arena& pool)
-    : sdk_(sdk), report_(report), pool_(pool), gravity_(desc.gravity), flags_(desc.flags), material_(report),
-      maxTimestep_(desc.maxTimestep), maxIter_(desc.maxIter), method_(desc.timeStepMethod) {
-    if (flags_ & NX_SF_SIMULATE_SEPARATE_THREAD) stepper_ = std::make_unique<SceneStepper>([this] { runStep(); });
+    : sdk_(sdk)
+    , report_(report)
+    , pool_(pool)
+    , gravity_(desc.gravity)
+    , flags_(desc.flags)
+    , material_(report)
+    , maxTimestep_(desc.maxTimestep)
+    , maxIter_(desc.maxIter)
+    , method_(desc.timeStepMethod)
+{
+    if (flags_ & NX_SF_SIMULATE_SEPARATE_THREAD)
+        stepper_ = std::make_unique<SceneStepper>([this] { runStep(); });
 }
 
 Scene::~Scene() { stepper_.reset(); }
 
 NxMaterial* Scene::getMaterialFromIndex(NxU32 index) { return index == 0 ? &material_ : nullptr; }
 
-void Scene::setTiming(NxReal maxTimestep, NxU32 maxIter, NxTimeStepMethod method) {
-    if (!(maxTimestep > 0) || !std::isfinite(maxTimestep) || maxIter == 0 ||
-        (method != NX_TIMESTEP_FIXED && method != NX_TIMESTEP_VARIABLE)) {
+void Scene::setTiming(NxReal maxTimestep, NxU32 maxIter, NxTimeStepMethod method)
+{
+    if (!(maxTimestep > 0) || !std::isfinite(maxTimestep) || maxIter == 0
+        || (method != NX_TIMESTEP_FIXED && method != NX_TIMESTEP_VARIABLE)) {
         report_.refuse("setTiming: needs a positive finite sub-step, at least one sub-step and a known method");
         return;
     }
@@ -50,8 +61,10 @@ void Scene::setTiming(NxReal maxTimestep, NxU32 maxIter, NxTimeStepMethod method
     method_ = method;
 }
 
-NxActor* Scene::createActor(const NxActorDesc& desc) {
-    if (!checkActorDesc(desc, report_)) return nullptr;
+NxActor* Scene::createActor(const NxActorDesc& desc)
+{
+    if (!checkActorDesc(desc, report_))
+        return nullptr;
     waitForIdle();
     actors_.push_back(std::make_unique<Actor>(desc));
     collisionShapes_.reserve(collisionShapes_.size() + desc.shapes.size());
@@ -59,18 +72,22 @@ NxActor* Scene::createActor(const NxActorDesc& desc) {
     return actors_.back().get();
 }
 
-NxCompartment* Scene::createCompartment(const NxCompartmentDesc& desc) {
-    if (!checkCompartmentDesc(desc, report_)) return nullptr;
+NxCompartment* Scene::createCompartment(const NxCompartmentDesc& desc)
+{
+    if (!checkCompartmentDesc(desc, report_))
+        return nullptr;
     compartments_.push_back(std::make_unique<Compartment>(desc));
     return compartments_.back().get();
 }
 
-NxFluid* Scene::createFluid(const NxFluidDesc& desc) {
-    if (!checkFluidDesc(desc, report_)) return nullptr;
+NxFluid* Scene::createFluid(const NxFluidDesc& desc)
+{
+    if (!checkFluidDesc(desc, report_))
+        return nullptr;
     float timeScale = 1.0f;
     if (desc.compartment) {
-        const auto owned = std::find_if(compartments_.begin(), compartments_.end(),
-                                        [&](const auto& c) { return c.get() == desc.compartment; });
+        const auto owned
+            = std::find_if(compartments_.begin(), compartments_.end(), [&](const auto& c) { return c.get() == desc.compartment; });
         if (owned == compartments_.end()) {
             report_.refuse("fluid: the compartment belongs to another scene");
             return nullptr;
@@ -88,7 +105,8 @@ NxFluid* Scene::createFluid(const NxFluidDesc& desc) {
     return fluids_.back().get();
 }
 
-void Scene::releaseFluid(NxFluid& fluid) {
+void Scene::releaseFluid(NxFluid& fluid)
+{
     waitForIdle();
     const auto it = std::find_if(fluids_.begin(), fluids_.end(), [&](const auto& f) { return f.get() == &fluid; });
     if (it == fluids_.end()) {
@@ -99,18 +117,23 @@ void Scene::releaseFluid(NxFluid& fluid) {
     stats_.set(kStatFluids, static_cast<long long>(fluids_.size()));
 }
 
-bool Scene::ownsShape(const NxShape* shape) const {
+bool Scene::ownsShape(const NxShape* shape) const
+{
     for (const auto& actor : actors_)
         for (NxU32 i = 0; i < actor->getNbShapes(); ++i)
-            if (actor->getShapes()[i] == shape) return true;
+            if (actor->getShapes()[i] == shape)
+                return true;
     return false;
 }
 
-void Scene::waitForIdle() {
-    if (stepper_) stepper_->wait();
+void Scene::waitForIdle()
+{
+    if (stepper_)
+        stepper_->wait();
 }
 
-bool Scene::simulate(NxReal elapsedTime) {
+bool Scene::simulate(NxReal elapsedTime)
+{
     if (!std::isfinite(elapsedTime) || elapsedTime < 0) {
         report_.refuse("simulate: elapsed time must be finite and not negative");
         return false;
@@ -128,7 +151,8 @@ bool Scene::simulate(NxReal elapsedTime) {
         subSteps = static_cast<NxU32>(std::min<double>(due, maxIter_));
         timeOwed_ -= subSteps * dt;
         // Time beyond the sub-step budget is dropped rather than piling up.
-        if (subSteps == maxIter_ && timeOwed_ >= dt) timeOwed_ = 0;
+        if (subSteps == maxIter_ && timeOwed_ >= dt)
+            timeOwed_ = 0;
         timeOwed_ = std::max(timeOwed_, 0.0);
     } else if (elapsed > 0) {
         subSteps = static_cast<NxU32>(std::min<double>(std::ceil(elapsed / dt - kSubStepTolerance), maxIter_));
@@ -144,29 +168,38 @@ bool Scene::simulate(NxReal elapsedTime) {
     rigidSettings_.friction = material_.contactFriction();
     rigidSettings_.restitution = material_.contactRestitution();
     stepOpen_ = true;
-    if (stepper_) stepper_->start();
-    else runStep();
+    if (stepper_)
+        stepper_->start();
+    else
+        runStep();
     return true;
 }
 
 // Steps start in simulate; there is no command buffer to flush.
-void Scene::flushStream() {}
+void Scene::flushStream() { }
 
-bool Scene::fetchResults(NxSimulationStatus status, bool block, NxU32* errorState) {
-    if (errorState) *errorState = 0;
-    if (!(status & NX_RIGID_BODY_FINISHED) || !stepOpen_) return false;
+bool Scene::fetchResults(NxSimulationStatus status, bool block, NxU32* errorState)
+{
+    if (errorState)
+        *errorState = 0;
+    if (!(status & NX_RIGID_BODY_FINISHED) || !stepOpen_)
+        return false;
     if (stepper_) {
-        if (block) stepper_->wait();
-        else if (!stepper_->idle()) return false;
+        if (block)
+            stepper_->wait();
+        else if (!stepper_->idle())
+            return false;
     }
-    for (const auto& fluid : fluids_) fluid->writeResults();
+    for (const auto& fluid : fluids_)
+        fluid->writeResults();
     stepOpen_ = false;
     return true;
 }
 
 const NxSceneStats2* Scene::getStats2() const { return stats_.snapshot(); }
 
-void Scene::runStep() {
+void Scene::runStep()
+{
     if (!(flags_ & NX_SF_ENABLE_MULTITHREAD)) {
         stepOnThisThread(nullptr);
         return;
@@ -177,7 +210,8 @@ void Scene::runStep() {
     runInPool(pool_, [this] { stepOnThisThread(&pool_); });
 }
 
-void Scene::stepOnThisThread(tbb::task_arena* pool) {
+void Scene::stepOnThisThread(tbb::task_arena* pool)
+{
     const auto started = std::chrono::steady_clock::now();
     const WorkSplitter splitter(pool);
     FluidStepCounts total;
@@ -185,7 +219,7 @@ void Scene::stepOnThisThread(tbb::task_arena* pool) {
         rigidSettings_.dt = static_cast<float>(pendingDt_);
         rigidSolver_.step(actors_, rigidSettings_);
         gatherCollisionShapes(actors_, collisionShapes_);
-        const FluidStepContext context{pendingDt_, gravity_, &collisionShapes_, splitter, &sdk_.sphKernels()};
+        const FluidStepContext context {pendingDt_, gravity_, &collisionShapes_, splitter, &sdk_.sphKernels()};
         for (const auto& fluid : fluids_) {
             fluid->step(context);
             const FluidStepCounts& c = fluid->lastStep();
@@ -201,7 +235,8 @@ void Scene::stepOnThisThread(tbb::task_arena* pool) {
         total.neighbourPairs += fluid->lastStep().neighbourPairs;
         memory += fluid->memoryBytes();
     }
-    for (const auto& actor : actors_) awake += actor->simulated() && !actor->body().sleeping;
+    for (const auto& actor : actors_)
+        awake += actor->simulated() && !actor->body().sleeping;
     const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     steps_ += pendingSubSteps_;
     stats_.set(kStatParticles, static_cast<long long>(total.particles));
@@ -215,4 +250,4 @@ void Scene::stepOnThisThread(tbb::task_arena* pool) {
     stats_.set(kStatMemoryKilobytes, static_cast<long long>(memory / 1024));
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

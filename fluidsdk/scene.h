@@ -8,10 +8,10 @@
 
 #include <tbb/task_arena.h>
 
-#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/actor.h"
 #include "fluidsdk/error_report.h"
 #include "fluidsdk/fluid.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/material.h"
 #include "fluidsdk/particle_collision.h"
 #include "fluidsdk/rigid_body_solver.h"
@@ -24,7 +24,9 @@ class PhysicsSdk;
 
 class Compartment final : public NxCompartment {
 public:
-    explicit Compartment(const NxCompartmentDesc& desc) : timeScale_(desc.timeScale) {}
+    explicit Compartment(const NxCompartmentDesc& desc)
+        : timeScale_(desc.timeScale)
+    { }
     NxReal getTimeScale() const override { return timeScale_; }
 
 private:
@@ -88,7 +90,7 @@ private:
     RigidBodySolver rigidSolver_;
     SceneStats stats_;
     long long steps_ = 0;
-    std::unique_ptr<SceneStepper> stepper_;   // only for asynchronous scenes
+    std::unique_ptr<SceneStepper> stepper_; // only for asynchronous scenes
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

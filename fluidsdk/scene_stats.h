@@ -38,4 +38,4 @@ private:
     mutable NxSceneStats2 stats_;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

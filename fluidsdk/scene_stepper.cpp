@@ -3,9 +3,13 @@
 
 namespace fluidsdk {
 
-SceneStepper::SceneStepper(std::function<void()> step) : step_(std::move(step)), thread_([this] { loop(); }) {}
+SceneStepper::SceneStepper(std::function<void()> step)
+    : step_(std::move(step))
+    , thread_([this] { loop(); })
+{ }
 
-SceneStepper::~SceneStepper() {
+SceneStepper::~SceneStepper()
+{
     {
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [this] { return !queued_ && !running_; });
@@ -15,7 +19,8 @@ SceneStepper::~SceneStepper() {
     thread_.join();
 }
 
-void SceneStepper::start() {
+void SceneStepper::start()
+{
     {
         std::lock_guard lock(mutex_);
         queued_ = true;
@@ -23,21 +28,25 @@ void SceneStepper::start() {
     wake_.notify_one();
 }
 
-void SceneStepper::wait() {
+void SceneStepper::wait()
+{
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [this] { return !queued_ && !running_; });
 }
 
-bool SceneStepper::idle() {
+bool SceneStepper::idle()
+{
     std::lock_guard lock(mutex_);
     return !queued_ && !running_;
 }
 
-void SceneStepper::loop() {
+void SceneStepper::loop()
+{
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return queued_ || quit_; });
-        if (quit_) return;
+        if (quit_)
+            return;
         queued_ = false;
         running_ = true;
         lock.unlock();
@@ -48,4 +57,4 @@ void SceneStepper::loop() {
     }
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

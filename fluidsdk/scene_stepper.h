@@ -16,8 +16,8 @@ public:
     SceneStepper(const SceneStepper&) = delete;
     SceneStepper& operator=(const SceneStepper&) = delete;
 
-    void start();        // runs the step once on the stepper thread
-    void wait();         // returns when no step is running or queued
+    void start(); // runs the step once on the stepper thread
+    void wait(); // returns when no step is running or queued
     bool idle();
 
 private:
@@ -32,4 +32,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -9,8 +9,8 @@
 
 #include <tbb/task_arena.h>
 
-#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/error_report.h"
+#include "fluidsdk/fluid_sdk.h"
 #include "fluidsdk/sph_passes.h"
 
 namespace fluidsdk {
@@ -44,4 +44,4 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

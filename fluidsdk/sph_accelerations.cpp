@@ -20,23 +20,27 @@ struct KernelBuilds {
     std::size_t count = 0;
 };
 
-const KernelBuilds& kernelBuilds() {
+const KernelBuilds& kernelBuilds()
+{
     static const KernelBuilds builds = [] {
         KernelBuilds b;
         b.sets[b.count++] = &kSphKernels_portable;
         b.sets[b.count++] = &kSphKernels_baseline;
         __builtin_cpu_init();
         const bool fma = __builtin_cpu_supports("fma");
-        if (fma && __builtin_cpu_supports("avx2")) b.sets[b.count++] = &kSphKernels_avx2;
-        if (fma && __builtin_cpu_supports("avx512f")) b.sets[b.count++] = &kSphKernels_avx512;
+        if (fma && __builtin_cpu_supports("avx2"))
+            b.sets[b.count++] = &kSphKernels_avx2;
+        if (fma && __builtin_cpu_supports("avx512f"))
+            b.sets[b.count++] = &kSphKernels_avx512;
         return b;
     }();
     return builds;
 }
 
-}  // namespace
+} // namespace
 
-std::span<const SphKernelSet* const> sphKernelBuilds() {
+std::span<const SphKernelSet* const> sphKernelBuilds()
+{
     const KernelBuilds& b = kernelBuilds();
     return {b.sets, b.count};
 }
@@ -45,9 +49,10 @@ const SphKernelSet& sphKernels() { return *sphKernelBuilds().back(); }
 
 const SphKernelSet& portableSphKernels() { return kSphKernels_portable; }
 
-void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, const CellLayout& layout,
-                             const FluidParameters& p, const WorkSplitter& splitter) {
-    SphPassData data{};
+void computeSphAccelerations(
+    const SphKernelSet& kernels, ParticleStore& s, const CellLayout& layout, const FluidParameters& p, const WorkSplitter& splitter)
+{
+    SphPassData data {};
     data.x = s.state.x.data();
     data.y = s.state.y.data();
     data.z = s.state.z.data();
@@ -99,14 +104,14 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
     const auto overSlabs = [&](void (*pass)(const SphPassData&, std::size_t)) {
         for (std::size_t parity = 0; parity < 2; ++parity)
             splitter.run((layout.slabCount + 1 - parity) / 2, 1, [&](std::size_t begin, std::size_t end) {
-                for (std::size_t k = begin; k < end; ++k) pass(data, 2 * k + parity);
+                for (std::size_t k = begin; k < end; ++k)
+                    pass(data, 2 * k + parity);
             });
     };
     const auto overParticles = [&](void (*pass)(const SphPassData&, std::size_t, std::size_t)) {
         const std::size_t chunks = (s.count + kParticleChunk - 1) / kParticleChunk;
-        splitter.run(chunks, 1, [&](std::size_t begin, std::size_t end) {
-            pass(data, begin * kParticleChunk, std::min(s.count, end * kParticleChunk));
-        });
+        splitter.run(chunks, 1,
+            [&](std::size_t begin, std::size_t end) { pass(data, begin * kParticleChunk, std::min(s.count, end * kParticleChunk)); });
     };
     for (AlignedArray<float>* sum : {&s.density, &s.surfaceX, &s.surfaceY, &s.surfaceZ})
         std::fill_n(sum->data(), s.count, 0.0f);
@@ -116,4 +121,4 @@ void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& s, cons
     overParticles(kernels.finishForces);
 }
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

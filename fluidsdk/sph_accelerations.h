@@ -22,7 +22,7 @@ const SphKernelSet& portableSphKernels();
 // Fills density, inverseDensity, pressureTerm, pairCount and the SPH accelerations ax, ay, az of
 // the store's particles, which sortByCell has ordered into layout; wallFill and
 // wallFillGradient* must hold the shapes' terms of the sorted particles.
-void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& store, const CellLayout& layout,
-                             const FluidParameters& params, const WorkSplitter& splitter);
+void computeSphAccelerations(const SphKernelSet& kernels, ParticleStore& store, const CellLayout& layout, const FluidParameters& params,
+    const WorkSplitter& splitter);
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -29,8 +29,8 @@ struct SphPassData {
     // Density pass: writes windows and forward pair counts, sums the poly6 kernel into density and
     // G = sum (h^2 - r^2)^2 (x_i - x_j) into surfaceX/Y/Z (which must be zero before).
     std::uint32_t* windows;
-    std::uint8_t* windowCount;   // how many of a particle's windows are in use (packed at the front)
-    std::uint16_t* pairCount;    // neighbours after the particle in sorted order
+    std::uint8_t* windowCount; // how many of a particle's windows are in use (packed at the front)
+    std::uint16_t* pairCount; // neighbours after the particle in sorted order
     float* density;
     float *surfaceX, *surfaceY, *surfaceZ;
     float* surfaceSum;
@@ -45,15 +45,15 @@ struct SphPassData {
     const float* freeSurfaceShare;
     float freeSurfaceTableScale;
     float* inverseDensity;
-    float* pressureTerm;         // pressureScale * p / (rho^2 share)
+    float* pressureTerm; // pressureScale * p / (rho^2 share)
     float massPoly6, restDensity, stiffness;
-    float pressureScale;         // m * 45 / (pi h^6)
+    float pressureScale; // m * 45 / (pi h^6)
     // Force pass: sums the SPH acceleration (pressure, the free surface's share and viscosity) and
     // the colour field's gradient and Laplacian; its finish adds surface tension to the acceleration.
     float *ax, *ay, *az;
     float *colourX, *colourY, *colourZ, *colourLaplacian;
-    float viscosityScale;        // viscosity * m * 45 / (pi h^6)
-    float normalScale;           // m * -945 / (32 pi h^9)
+    float viscosityScale; // viscosity * m * 45 / (pi h^6)
+    float normalScale; // m * -945 / (32 pi h^9)
     float surfaceTension, surfaceThreshold;
 };
 
@@ -65,4 +65,4 @@ struct SphKernelSet {
     void (*finishForces)(const SphPassData& data, std::size_t begin, std::size_t end);
 };
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -5,4 +5,4 @@ namespace fluidsdk {
 
 extern const SphKernelSet kSphKernels_avx512 = {"avx512", densitySlab, finishDensity, forceSlab, finishForces};
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -5,4 +5,4 @@ namespace fluidsdk {
 
 extern const SphKernelSet kSphKernels_baseline = {"baseline", densitySlab, finishDensity, forceSlab, finishForces};
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -30,7 +30,8 @@ constexpr VI kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 // A set of lanes: a bit mask where the set has mask registers, else a vector of all-ones lanes.
 typedef unsigned LaneMask;
 inline LaneMask lanesBelow(VI index, VI end) { return lessThan(index, end); }
-inline LaneMask insideKernel(VF r2, VF h2, VI index, VI end) {
+inline LaneMask insideKernel(VF r2, VF h2, VI index, VI end)
+{
     return _mm512_cmp_ps_mask((__m512)r2, (__m512)h2, _CMP_LT_OQ) & lessThan(index, end);
 }
 inline LaneMask above(VF v, VF bound) { return _mm512_cmp_ps_mask((__m512)v, (__m512)bound, _CMP_GT_OQ); }
@@ -56,23 +57,29 @@ typedef float VF __attribute__((vector_size(16)));
 typedef int VI __attribute__((vector_size(16)));
 inline VF vrsqrtEstimate(VF v) { return (VF)_mm_rsqrt_ps((__m128)v); }
 inline VF squareRoot(VF v) { return (VF)_mm_sqrt_ps((__m128)v); }
-inline VF lookUp(const float* table, VI index) {
+inline VF lookUp(const float* table, VI index)
+{
     VF v;
-    for (int k = 0; k < W; ++k) v[k] = table[index[k]];
+    for (int k = 0; k < W; ++k)
+        v[k] = table[index[k]];
     return v;
 }
 inline unsigned lessThan(VI a, VI b) { return static_cast<unsigned>(_mm_movemask_ps((__m128)(a < b))); }
 constexpr VI kIota = {0, 1, 2, 3};
 typedef VI LaneMask;
-inline VF loadLanes(const float* p, LaneMask m) {
-    VF v{};
+inline VF loadLanes(const float* p, LaneMask m)
+{
+    VF v {};
     for (int k = 0; k < W; ++k)
-        if (m[k]) v[k] = p[k];
+        if (m[k])
+            v[k] = p[k];
     return v;
 }
-inline void storeLanes(float* p, VF v, LaneMask m) {
+inline void storeLanes(float* p, VF v, LaneMask m)
+{
     for (int k = 0; k < W; ++k)
-        if (m[k]) p[k] = v[k];
+        if (m[k])
+            p[k] = v[k];
 }
 #endif
 
@@ -82,22 +89,24 @@ inline LaneMask insideKernel(VF r2, VF h2, VI index, VI end) { return (r2 < h2) 
 inline LaneMask above(VF v, VF bound) { return v > bound; }
 inline VF keepLanes(VF v, LaneMask m) { return (VF)((VI)v & m); }
 // The lanes of m are all ones (negative) or zero.
-inline unsigned laneBits(LaneMask m) { return lessThan(m, VI{}); }
+inline unsigned laneBits(LaneMask m) { return lessThan(m, VI {}); }
 #endif
 
-inline VF load(const float* p) {
+inline VF load(const float* p)
+{
     VF v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline VI loadInt(const std::int32_t* p) {
+inline VI loadInt(const std::int32_t* p)
+{
     VI v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline VF splat(float s) { return VF{} + s; }
+inline VF splat(float s) { return VF {} + s; }
 
 inline void store(float* p, VF v) { __builtin_memcpy(p, &v, sizeof v); }
 
@@ -108,21 +117,23 @@ inline void addToRegister(float* p, VF v) { store(p, load(p) + v); }
 inline void addToLanes(float* p, VF v, LaneMask m) { storeLanes(p, loadLanes(p, m) + v, m); }
 
 // First particle that a slab running at the same time as this one may write.
-inline std::uint32_t wholeRegisterLimit(const SphPassData& d, std::size_t slab) {
+inline std::uint32_t wholeRegisterLimit(const SphPassData& d, std::size_t slab)
+{
     return slab + 2 < d.slabCount ? d.rowStart[d.slabRow[slab + 2]] : UINT32_MAX;
 }
 
 // Chooses the whole-register or the lane-masked form of a loop at compile time; the choice is
 // made once per row or particle, outside the inner loops.
-template <bool kWhole>
-struct WholeRegisters {
+template <bool kWhole> struct WholeRegisters {
     static constexpr bool value = kWhole;
 };
 
-template <typename Whole>
-inline void addTo(float* p, VF v, VI index, VI end) {
-    if constexpr (Whole::value) addToRegister(p, v);
-    else addToLanes(p, v, lanesBelow(index, end));
+template <typename Whole> inline void addTo(float* p, VF v, VI index, VI end)
+{
+    if constexpr (Whole::value)
+        addToRegister(p, v);
+    else
+        addToLanes(p, v, lanesBelow(index, end));
 }
 
 // 1 / sqrt(v) for normal positive v. AVX-512's estimate has 14 bits and is used as it is; the
@@ -130,7 +141,8 @@ inline void addTo(float* p, VF v, VI index, VI end) {
 // square root and divide would take most of the force pass; an error of 1e-4 in a pair's force
 // is far below anything the fluid shows. The portable build (baseline set) takes the correctly
 // rounded square root and divide instead, since the estimates differ between processors.
-inline VF inverseSqrt(VF v) {
+inline VF inverseSqrt(VF v)
+{
 #if defined(FLUIDSDK_EXACT_SQRT)
     return splat(1.0f) / squareRoot(v);
 #elif defined(__AVX512F__)
@@ -143,32 +155,35 @@ inline VF inverseSqrt(VF v) {
 
 // Sum of the lanes by halving: lane k adds lane k + half, then again on the lower half. A fixed
 // tree, so the result does not depend on anything but the lanes.
-template <typename V>
-inline V foldHalves(V v) {
+template <typename V> inline V foldHalves(V v)
+{
 #if defined(__AVX512F__)
-    v += __builtin_shuffle(v, VI{8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15});
-    v += __builtin_shuffle(v, VI{4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7});
-    v += __builtin_shuffle(v, VI{2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3});
-    v += __builtin_shuffle(v, VI{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    v += __builtin_shuffle(v, VI {8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15});
+    v += __builtin_shuffle(v, VI {4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7});
+    v += __builtin_shuffle(v, VI {2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3});
+    v += __builtin_shuffle(v, VI {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
 #elif defined(__AVX__)
-    v += __builtin_shuffle(v, VI{4, 5, 6, 7, 4, 5, 6, 7});
-    v += __builtin_shuffle(v, VI{2, 3, 2, 3, 2, 3, 2, 3});
-    v += __builtin_shuffle(v, VI{1, 1, 1, 1, 1, 1, 1, 1});
+    v += __builtin_shuffle(v, VI {4, 5, 6, 7, 4, 5, 6, 7});
+    v += __builtin_shuffle(v, VI {2, 3, 2, 3, 2, 3, 2, 3});
+    v += __builtin_shuffle(v, VI {1, 1, 1, 1, 1, 1, 1, 1});
 #else
-    v += __builtin_shuffle(v, VI{2, 3, 2, 3});
-    v += __builtin_shuffle(v, VI{1, 1, 1, 1});
+    v += __builtin_shuffle(v, VI {2, 3, 2, 3});
+    v += __builtin_shuffle(v, VI {1, 1, 1, 1});
 #endif
     return v;
 }
 
 inline float sumLanes(VF v) { return foldHalves(v)[0]; }
 
-std::size_t firstRowAtLeast(const SphPassData& d, std::uint64_t key) {
+std::size_t firstRowAtLeast(const SphPassData& d, std::uint64_t key)
+{
     std::size_t lo = 0, hi = d.rowCount;
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (d.rowKey[mid] < key) lo = mid + 1;
-        else hi = mid;
+        if (d.rowKey[mid] < key)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return lo;
 }
@@ -176,13 +191,15 @@ std::size_t firstRowAtLeast(const SphPassData& d, std::uint64_t key) {
 // First index in [p, end) of a sorted run of quantised x whose value is at least bound. Counts a
 // register of smaller values at a time instead of stepping one by one: the runs are short and a
 // loop with a data-dependent trip count would mispredict on nearly every call.
-inline std::uint32_t firstAtLeast(const std::int32_t* quantX, std::uint32_t p, std::uint32_t end, std::int32_t bound) {
-    const VI boundv = VI{} + bound, endv = VI{} + static_cast<int>(end);
+inline std::uint32_t firstAtLeast(const std::int32_t* quantX, std::uint32_t p, std::uint32_t end, std::int32_t bound)
+{
+    const VI boundv = VI {} + bound, endv = VI {} + static_cast<int>(end);
     for (;;) {
         const unsigned below = lessThan(loadInt(quantX + p), boundv) & lessThan(kIota + static_cast<int>(p), endv);
         const unsigned count = static_cast<unsigned>(__builtin_ctz(~below));
         p += count;
-        if (count < W) return p;
+        if (count < W)
+            return p;
     }
 }
 
@@ -193,10 +210,10 @@ struct NeighbourRow {
 // Walks the home rows of one slab; for each row lists the rows after it in key order that can
 // hold neighbours: the next row of its own layer and the three rows of the next layer. The
 // rows before it are visited by their own particles, which reach this row as one of theirs.
-template <typename RowVisitor>
-inline void forEachRow(const SphPassData& d, std::size_t slab, RowVisitor&& visit) {
+template <typename RowVisitor> inline void forEachRow(const SphPassData& d, std::size_t slab, RowVisitor&& visit)
+{
     const std::size_t rowBegin = d.slabRow[slab], rowEnd = d.slabRow[slab + 1];
-    const std::uint64_t maskY = (std::uint64_t{1} << d.bitsY) - 1;
+    const std::uint64_t maskY = (std::uint64_t {1} << d.bitsY) - 1;
     // The rows of the next layer move forward with the home row.
     std::size_t nextLayer;
     {
@@ -211,7 +228,8 @@ inline void forEachRow(const SphPassData& d, std::size_t slab, RowVisitor&& visi
         if (r + 1 < d.rowCount && d.rowKey[r + 1] == rowKeyOf(rz, ry + 1, d.bitsY))
             rows[count++] = {d.rowStart[r + 1], d.rowStart[r + 2]};
         const std::uint64_t first = rowKeyOf(rz + 1, ry - 1, d.bitsY), last = rowKeyOf(rz + 1, ry + 1, d.bitsY);
-        while (nextLayer < d.rowCount && d.rowKey[nextLayer] < first) ++nextLayer;
+        while (nextLayer < d.rowCount && d.rowKey[nextLayer] < first)
+            ++nextLayer;
         for (std::size_t k = nextLayer; k < d.rowCount && d.rowKey[k] <= last; ++k)
             rows[count++] = {d.rowStart[k], d.rowStart[k + 1]};
         visit(r, rows, count);
@@ -221,7 +239,8 @@ inline void forEachRow(const SphPassData& d, std::size_t slab, RowVisitor&& visi
 // Density pass: each particle's forward windows, then the poly6 sums and their gradients over
 // them. The particle's own sums are added to density[i] and surfaceX/Y/Z[i] (which may already
 // hold shares of particles before it), the other particle's shares to those of j.
-void densitySlab(const SphPassData& d, std::size_t slab) {
+void densitySlab(const SphPassData& d, std::size_t slab)
+{
     // Local copies: the masked stores may alias anything, d included, as far as the compiler knows.
     const float *const x = d.x, *const y = d.y, *const z = d.z;
     const std::int32_t* const quantX = d.quantX;
@@ -232,7 +251,8 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
     forEachRow(d, slab, [&](std::size_t r, const NeighbourRow* rows, int rowCount) {
         const std::uint32_t rowEnd = d.rowStart[r + 1];
         std::uint32_t lo[kForwardRows], hi[kForwardRows];
-        for (int k = 0; k < rowCount; ++k) lo[k] = hi[k] = rows[k].begin;
+        for (int k = 0; k < rowCount; ++k)
+            lo[k] = hi[k] = rows[k].begin;
         // Windows end at the latest with the last forward row (or the home row).
         const std::uint32_t lastEnd = rowCount > 0 ? rows[rowCount - 1].end : rowEnd;
         const auto rowBody = [&]<typename Whole>(Whole) {
@@ -240,15 +260,15 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
             for (std::uint32_t i = d.rowStart[r]; i < rowEnd; ++i) {
                 const std::int32_t qi = quantX[i];
                 const VF xv = splat(x[i]), yv = splat(y[i]), zv = splat(z[i]);
-                std::uint32_t* window = d.windows + std::size_t{i} * 2 * kWindowsPerParticle;
-                VF sum = VF{}, gx = VF{}, gy = VF{}, gz = VF{};
+                std::uint32_t* window = d.windows + std::size_t {i} * 2 * kWindowsPerParticle;
+                VF sum = VF {}, gx = VF {}, gy = VF {}, gz = VF {};
                 int pairs = 0;
                 unsigned kept = 0;
                 // Sums the window [a, b) and keeps the part of it from its first to its last
                 // particle inside the kernel for the force pass (nothing when there is none).
                 const auto visitWindow = [&](std::uint32_t a, std::uint32_t b) {
                     std::uint32_t first = b, last = a;
-                    const VI endv = VI{} + static_cast<int>(b);
+                    const VI endv = VI {} + static_cast<int>(b);
                     for (std::uint32_t j = a; j < b; j += W) {
                         const VI index = kIota + static_cast<int>(j);
                         const VF dx = xv - load(x + j), dy = yv - load(y + j), dz = zv - load(z + j);
@@ -273,7 +293,8 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                         first = lowest < first ? lowest : first;
                         last = bits ? j + 32 - static_cast<std::uint32_t>(__builtin_clz(bits)) : last;
                     }
-                    if (last <= first) return;
+                    if (last <= first)
+                        return;
                     window[2 * kept] = first;
                     window[2 * kept + 1] = last;
                     ++kept;
@@ -290,7 +311,8 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                     ranges[2 * k + 2] = lo[k];
                     ranges[2 * k + 3] = hi[k];
                 }
-                for (int k = 0; k <= rowCount; ++k) visitWindow(ranges[2 * k], ranges[2 * k + 1]);
+                for (int k = 0; k <= rowCount; ++k)
+                    visitWindow(ranges[2 * k], ranges[2 * k + 1]);
                 d.windowCount[i] = static_cast<std::uint8_t>(kept);
                 density[i] += sumLanes(sum);
                 gradientX[i] += sumLanes(gx);
@@ -299,8 +321,10 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
                 d.pairCount[i] = static_cast<std::uint16_t>(pairs > 65535 ? 65535 : pairs);
             }
         };
-        if (lastEnd + W <= wholeLimit) rowBody(WholeRegisters<true>{});
-        else rowBody(WholeRegisters<false>{});
+        if (lastEnd + W <= wholeLimit)
+            rowBody(WholeRegisters<true> {});
+        else
+            rowBody(WholeRegisters<false> {});
     });
 }
 
@@ -309,14 +333,15 @@ void densitySlab(const SphPassData& d, std::size_t slab) {
 struct TableValue {
     VF value, slope;
 };
-inline TableValue freeSurfaceShare(const SphPassData& d, VF relativeGradient) {
+inline TableValue freeSurfaceShare(const SphPassData& d, VF relativeGradient)
+{
     const VF t = relativeGradient * splat(d.freeSurfaceTableScale);
     const VI inTable = t < splat(static_cast<float>(kFreeSurfaceTableSteps));
-    const VF tInTable = inTable ? t : VF{};
+    const VF tInTable = inTable ? t : VF {};
     const VI k = __builtin_convertvector(tInTable, VI);
     const VF low = lookUp(d.freeSurfaceShare, k), step = lookUp(d.freeSurfaceShare, k + 1) - low;
     return {inTable ? low + (tInTable - __builtin_convertvector(k, VF)) * step : splat(d.freeSurfaceShare[kFreeSurfaceTableSteps]),
-            inTable ? step * splat(d.freeSurfaceTableScale) : VF{}};
+        inTable ? step * splat(d.freeSurfaceTableScale) : VF {}};
 }
 
 // Turns the poly6 sums of [begin, end) into densities, pressure terms and 1 / density; starts the
@@ -342,21 +367,21 @@ inline TableValue freeSurfaceShare(const SphPassData& d, VF relativeGradient) {
 // pass applies pair by pair through the derivatives of both. (Twice the shapes' push, the pressure
 // of a mirrored fluid, would hold a column's bottom layer off the collision distance, but it does
 // work around a path down a wall and back up the middle and drives a circulation there.)
-void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
+void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end)
+{
     const float h2 = d.kernelRadius * d.kernelRadius;
-    const VF self = splat(h2 * h2 * h2), zero{};
+    const VF self = splat(h2 * h2 * h2), zero {};
     // The share of the kernel in the fluid is never taken below that of a particle in the corner of
     // three faces just under a free surface.
     const VF leastShare = splat(1.0f / 16.0f), one = splat(1.0f);
     const VF massPoly6 = splat(d.massPoly6), restDensity = splat(d.restDensity), stiffness = splat(d.stiffness);
     const VF pressureScale = splat(d.pressureScale);
-    const VI endv = VI{} + static_cast<int>(end);
+    const VI endv = VI {} + static_cast<int>(end);
     // Lanes past end compute on whatever lies there and are not stored.
     for (std::size_t i = begin; i < end; i += W) {
         const LaneMask kept = lanesBelow(kIota + static_cast<int>(i), endv);
         const VF sum = load(d.density + i) + self, toRelative = splat(-6.0f) / sum;
-        const VF ux = toRelative * load(d.surfaceX + i), uy = toRelative * load(d.surfaceY + i),
-                 uz = toRelative * load(d.surfaceZ + i);
+        const VF ux = toRelative * load(d.surfaceX + i), uy = toRelative * load(d.surfaceY + i), uz = toRelative * load(d.surfaceZ + i);
         const VF wx = load(d.wallFillGradientX + i), wy = load(d.wallFillGradientY + i), wz = load(d.wallFillGradientZ + i);
         const VF sx = ux - wx, sy = uy - wy, sz = uz - wz;
         const VF surfaceGradient = squareRoot(sx * sx + sy * sy + sz * sz);
@@ -379,7 +404,7 @@ void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
         // along s / |s|; s = -6 G / sum - grad(log wallFill).
         const VI noGradient = least | !(surfaceGradient > zero);
         const VF byGradient = noGradient ? zero : pressureOverRho * air.slope / ((one - air.value) * surfaceGradient);
-        const VF bySum = byGradient * toRelative;   // times s, by G
+        const VF bySum = byGradient * toRelative; // times s, by G
         storeLanes(d.surfaceX + i, bySum * sx, kept);
         storeLanes(d.surfaceY + i, bySum * sy, kept);
         storeLanes(d.surfaceZ + i, bySum * sz, kept);
@@ -396,15 +421,15 @@ void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end) {
 // so a resting fluid holds the density its equation of state predicts) and viscosity (its
 // Laplacian, weighted by 1 / (rho_i rho_j)) act equally and oppositely on both particles of a
 // pair; the colour field's gradient and Laplacian (poly6) are summed for surface tension.
-void forceSlab(const SphPassData& d, std::size_t slab) {
+void forceSlab(const SphPassData& d, std::size_t slab)
+{
     // Local copies: the masked stores may alias anything, d included, as far as the compiler knows.
     const float *const x = d.x, *const y = d.y, *const z = d.z, *const vx = d.vx, *const vy = d.vy, *const vz = d.vz;
     const float *const inverseDensity = d.inverseDensity, *const pressureTerm = d.pressureTerm;
-    const float *const surfaceX = d.surfaceX, *const surfaceY = d.surfaceY, *const surfaceZ = d.surfaceZ,
-                *const surfaceSum = d.surfaceSum;
+    const float *const surfaceX = d.surfaceX, *const surfaceY = d.surfaceY, *const surfaceZ = d.surfaceZ, *const surfaceSum = d.surfaceSum;
     float *const ax = d.ax, *const ay = d.ay, *const az = d.az;
     float *const colourX = d.colourX, *const colourY = d.colourY, *const colourZ = d.colourZ;
-    float *const colourLaplacian = d.colourLaplacian;
+    float* const colourLaplacian = d.colourLaplacian;
     const std::uint32_t wholeLimit = wholeRegisterLimit(d, slab);
     const float h = d.kernelRadius, h2 = h * h;
     const std::uint32_t first = d.rowStart[d.slabRow[slab]], last = d.rowStart[d.slabRow[slab + 1]];
@@ -413,7 +438,7 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
     // Closer pairs than this count as coincident: no direction, no pressure push.
     const VF coincident = splat(1e-30f);
     for (std::uint32_t i = first; i < last; ++i) {
-        const std::uint32_t* window = d.windows + std::size_t{i} * 2 * kWindowsPerParticle;
+        const std::uint32_t* window = d.windows + std::size_t {i} * 2 * kWindowsPerParticle;
         const unsigned windowCount = d.windowCount[i];
         const auto particleBody = [&]<typename Whole>(Whole) {
             const VF xv = splat(x[i]), yv = splat(y[i]), zv = splat(z[i]);
@@ -423,10 +448,10 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
             const VF viscosityI = splat(d.viscosityScale * inverseDensity[i]);
             const VF surfaceXI = splat(surfaceX[i]), surfaceYI = splat(surfaceY[i]), surfaceZI = splat(surfaceZ[i]);
             const VF surfaceSumI = splat(surfaceSum[i]);
-            VF fx{}, fy{}, fz{}, cx{}, cy{}, cz{}, lap{};
+            VF fx {}, fy {}, fz {}, cx {}, cy {}, cz {}, lap {};
             for (unsigned k = 0; k < windowCount; ++k) {
                 const std::uint32_t a = window[2 * k], b = window[2 * k + 1];
-                const VI endv = VI{} + static_cast<int>(b);
+                const VI endv = VI {} + static_cast<int>(b);
                 for (std::uint32_t j = a; j < b; j += W) {
                     const VI index = kIota + static_cast<int>(j);
                     const VF dx = xv - load(x + j), dy = yv - load(y + j), dz = zv - load(z + j);
@@ -443,8 +468,7 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
                     // The free surface: with L the energy's derivatives by G and c those by the
                     // sum, each particle of the pair gets the other's share of
                     // (L_i - L_j) (4 s r r - s^2) + 6 s^2 (c_i + c_j) r.
-                    const VF lx = surfaceXI - load(surfaceX + j), ly = surfaceYI - load(surfaceY + j),
-                             lz = surfaceZI - load(surfaceZ + j);
+                    const VF lx = surfaceXI - load(surfaceX + j), ly = surfaceYI - load(surfaceY + j), lz = surfaceZI - load(surfaceZ + j);
                     const VF along = four * s * (lx * dx + ly * dy + lz * dz) + six * s2 * (surfaceSumI + load(surfaceSum + j));
                     const VF ex = (wp + along) * dx - s2 * lx + wv * (load(vx + j) - vxv);
                     const VF ey = (wp + along) * dy - s2 * ly + wv * (load(vy + j) - vyv);
@@ -477,15 +501,19 @@ void forceSlab(const SphPassData& d, std::size_t slab) {
         };
         // Windows come in sorted order: the last one ends furthest on.
         const std::uint32_t lastEnd = windowCount > 0 ? window[2 * windowCount - 1] : i;
-        if (lastEnd + W <= wholeLimit) particleBody(WholeRegisters<true>{});
-        else particleBody(WholeRegisters<false>{});
+        if (lastEnd + W <= wholeLimit)
+            particleBody(WholeRegisters<true> {});
+        else
+            particleBody(WholeRegisters<false> {});
     }
 }
 
 // Adds surface tension to the accelerations of [begin, end) where the colour field's gradient
 // marks a surface.
-void finishForces(const SphPassData& d, std::size_t begin, std::size_t end) {
-    if (!(d.surfaceTension > 0)) return;
+void finishForces(const SphPassData& d, std::size_t begin, std::size_t end)
+{
+    if (!(d.surfaceTension > 0))
+        return;
     // The particle's own term of the Laplacian (its gradient has none): s * (3 h^2 - 7 r^2) at r = 0.
     const float h2 = d.kernelRadius * d.kernelRadius, self = 3.0f * h2 * h2;
     for (std::size_t i = begin; i < end; ++i) {
@@ -501,5 +529,5 @@ void finishForces(const SphPassData& d, std::size_t begin, std::size_t end) {
     }
 }
 
-}  // namespace
-}  // namespace fluidsdk
+} // namespace
+} // namespace fluidsdk

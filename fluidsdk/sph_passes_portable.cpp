@@ -9,4 +9,4 @@ namespace fluidsdk {
 
 extern const SphKernelSet kSphKernels_portable = {"portable", densitySlab, finishDensity, forceSlab, finishForces};
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

@@ -19,7 +19,7 @@ namespace fluidsdk {
 
 // Fills store.wallFill (the share of every particle's kernel outside all shapes) and
 // store.wallFillGradientX/Y/Z (the gradient of its logarithm, pointing away from the shapes).
-void computeWallTerms(const std::vector<CollisionShape>& shapes, ParticleStore& store, const FluidParameters& params,
-                      const WorkSplitter& splitter);
+void computeWallTerms(
+    const std::vector<CollisionShape>& shapes, ParticleStore& store, const FluidParameters& params, const WorkSplitter& splitter);
 
-}  // namespace fluidsdk
+} // namespace fluidsdk

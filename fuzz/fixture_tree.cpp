@@ -39,7 +39,7 @@ namespace {
 // True when the path already holds this content (a path never written holds
 // nothing); otherwise records the content the caller is about to put there.
 bool unchanged(std::map<std::filesystem::path, std::optional<std::string>>& known, const std::filesystem::path& path,
-               std::optional<std::string_view> content)
+    std::optional<std::string_view> content)
 {
     auto& held = known[path];
     if (held == content)
@@ -70,7 +70,7 @@ void FixtureTree::link(const std::filesystem::path& relativePath, std::optional<
     const auto path = root_ / relativePath;
     std::filesystem::remove(path);
     if (target) {
-        std::error_code ignored;  // a target with a NUL cannot be made
+        std::error_code ignored; // a target with a NUL cannot be made
         std::filesystem::create_directories(path.parent_path());
         std::filesystem::create_symlink(std::filesystem::path(*target), path, ignored);
     }

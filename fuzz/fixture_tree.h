@@ -18,7 +18,7 @@ std::vector<std::string_view> splitParts(const std::uint8_t* data, std::size_t s
 
 class FixtureTree {
 public:
-    FixtureTree();  // a fresh folder under the temporary directory
+    FixtureTree(); // a fresh folder under the temporary directory
     ~FixtureTree();
     FixtureTree(const FixtureTree&) = delete;
     FixtureTree& operator=(const FixtureTree&) = delete;

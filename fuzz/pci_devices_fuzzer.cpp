@@ -14,7 +14,13 @@ namespace {
 
 constexpr std::size_t kMaxFunctions = 8;
 const std::array<const char*, 7> kAttributes = {
-    "class", "vendor", "device", "subsystem_vendor", "subsystem_device", "revision", "boot_vga",
+    "class",
+    "vendor",
+    "device",
+    "subsystem_vendor",
+    "subsystem_device",
+    "revision",
+    "boot_vga",
 };
 
 std::vector<std::string_view> lines(std::string_view text)
@@ -42,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t a = 0; a < kAttributes.size(); ++a)
             tree.put(dir / kAttributes[a], a < attributes.size() ? std::optional(attributes[a]) : std::nullopt);
         const bool bound = attributes.size() > kAttributes.size() && !attributes[kAttributes.size()].empty();
-        tree.link(dir / "driver", bound ? std::optional("../../../bus/pci/drivers/" + std::string(attributes[kAttributes.size()]))
-                                        : std::nullopt);
+        tree.link(dir / "driver",
+            bound ? std::optional("../../../bus/pci/drivers/" + std::string(attributes[kAttributes.size()])) : std::nullopt);
     }
 
     const auto adapters = Kestrixnm::listPciDisplayAdapters(tree.root() / "sys");

@@ -21,9 +21,10 @@ struct Arguments {
 
 void usage(std::FILE* out)
 {
-    std::fprintf(out, "usage: cascadium-sensors [--sysfs-root DIR] [--name /SHM_NAME]\n"
-                      "Publishes the GPU temperature, clocks, voltage and current read from hwmon\n"
-                      "once per second in the shared memory block /GPUZShMem (or SHM_NAME).\n");
+    std::fprintf(out,
+        "usage: cascadium-sensors [--sysfs-root DIR] [--name /SHM_NAME]\n"
+        "Publishes the GPU temperature, clocks, voltage and current read from hwmon\n"
+        "once per second in the shared memory block /GPUZShMem (or SHM_NAME).\n");
 }
 
 bool parse(int argc, char** argv, Arguments& arguments)
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
     const auto hwmon = monitor::findGpuHwmon(arguments.sysfsRoot);
     if (!hwmon) {
         std::fprintf(stderr, "cascadium-sensors: no GPU hardware monitor under %s/class/hwmon that the program does not read itself\n",
-                     arguments.sysfsRoot.c_str());
+            arguments.sysfsRoot.c_str());
         return 1;
     }
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
     }
     std::printf("cascadium-sensors: publishing %s as %s\n", hwmon->c_str(), arguments.name.c_str());
     std::fflush(stdout);
-    const timespec interval { 1, 0 };
+    const timespec interval {1, 0};
     for (;;) {
         publisher.publish(monitor::readGpuSensors(*hwmon), static_cast<std::uint32_t>(std::time(nullptr)));
         const int signal = sigtimedwait(&stopSignals, nullptr, &interval);

@@ -4,8 +4,8 @@
 #include "core/process_state.h"
 #include "core/run_stats.h"
 #include "core/startup_options.h"
-#include "monitor/gpuz_reader.h"
 #include "engine/trace_mgr.h"
+#include "monitor/gpuz_reader.h"
 #include "sysinfo/kestrix_info.h"
 
 #include <algorithm>
@@ -19,10 +19,7 @@ namespace {
 constexpr int kNvidiaVendor = 0x10DE;
 constexpr int kAmdVendor = 0x1002;
 
-void raise(float& maximum, float value)
-{
-    maximum = std::max(maximum, value);
-}
+void raise(float& maximum, float value) { maximum = std::max(maximum, value); }
 
 } // namespace
 
@@ -32,7 +29,7 @@ void setUpGpuMonitoring(GpuMonitoring& gpus)
     const unsigned count = info ? info->getGpuCount() : 0;
     gpus.records.assign(count, GpuRecord {});
     gpus.histories.assign(count, {});
-    gpus.graphRanges.assign(count, { 1000.0f, 0.0f });
+    gpus.graphRanges.assign(count, {1000.0f, 0.0f});
     gpus.gpuzAvailable = false;
     gpus.temperatureText = "GPU Temperature: N.A.";
     gpus.lastGpuTemperature = count > 0 ? readGpuTemperature(0) : 0.0f;
@@ -113,7 +110,8 @@ void takeGpuzReadings(GpuzReader& reader, bool useGpuz, GpuMonitoring& gpus, cor
     stats.gpuzTemperature = static_cast<float>(reader.gpuzTemperature());
 }
 
-void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperature, const core::StartupOptions& options, core::RunStats& stats)
+void takeGpuReadings(
+    GpuMonitoring& gpus, float runningTime, float gpuzTemperature, const core::StartupOptions& options, core::RunStats& stats)
 {
     KestrixInfo* info = KestrixInfo::getInstance();
     for (unsigned i = 0; i < gpus.records.size(); ++i) {
@@ -121,11 +119,13 @@ void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperatu
         float t = readGpuTemperature(i);
         if (i == 0 && t == 0.0f && gpuzTemperature > 0.0f)
             t = gpuzTemperature;
-        if (auto spike = applyTemperatureReading(gpu, t, options.enable_gpu_temp_spike_filter != 0, options.gpu_temp_spike_filter_threshold))
-            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "GPU temperature spike detected: %.3f\xB0"
-                                                                "C",
-                                                             static_cast<double>(*spike));
-        gpus.histories[i].push_back({ gpu.temperature, static_cast<int>(runningTime) });
+        if (auto spike
+            = applyTemperatureReading(gpu, t, options.enable_gpu_temp_spike_filter != 0, options.gpu_temp_spike_filter_threshold))
+            Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING,
+                "GPU temperature spike detected: %.3f\xB0"
+                "C",
+                static_cast<double>(*spike));
+        gpus.histories[i].push_back({gpu.temperature, static_cast<int>(runningTime)});
         raise(stats.gpuMaxTemperature, gpu.maxTemperature);
 
         float core = 0, memory = 0, voltage = 0;
@@ -150,4 +150,4 @@ void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperatu
     }
 }
 
-}  // namespace monitor
+} // namespace monitor

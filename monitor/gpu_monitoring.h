@@ -14,7 +14,7 @@ namespace core {
 struct StartupOptions;
 struct RunStats;
 struct SystemSummary;
-}
+} // namespace core
 
 namespace monitor {
 
@@ -22,16 +22,16 @@ class GpuzReader;
 
 struct TemperatureSample {
     float temperature; // degrees C, filtered
-    int seconds;       // run time, whole seconds
+    int seconds; // run time, whole seconds
 };
 
 struct GpuMonitoring {
     std::vector<GpuRecord> records;
     std::vector<std::vector<TemperatureSample>> histories;
     std::vector<std::array<float, 2>> graphRanges; // per GPU, the graph's (lowest, highest) so far
-    bool gpuzAvailable = false;                     // at the last reading
-    float lastGpuTemperature = 0.0f;                // GPU 0 at set-up, then the last temperature-log sample; 0 when unknown
-    std::string temperatureText;                    // the set-up's temperature text, "GPU Temperature: N.A."
+    bool gpuzAvailable = false; // at the last reading
+    float lastGpuTemperature = 0.0f; // GPU 0 at set-up, then the last temperature-log sample; 0 when unknown
+    std::string temperatureText; // the set-up's temperature text, "GPU Temperature: N.A."
 };
 
 // One record per GPU of the library, with its name and PCI ids.
@@ -57,6 +57,7 @@ void takeGpuzClocks(GpuzReader& reader, bool useGpuz, core::SystemSummary& summa
 
 void takeGpuzReadings(GpuzReader& reader, bool useGpuz, GpuMonitoring& gpus, core::RunStats& stats);
 
-void takeGpuReadings(GpuMonitoring& gpus, float runningTime, float gpuzTemperature, const core::StartupOptions& options, core::RunStats& stats);
+void takeGpuReadings(
+    GpuMonitoring& gpus, float runningTime, float gpuzTemperature, const core::StartupOptions& options, core::RunStats& stats);
 
-}  // namespace monitor
+} // namespace monitor

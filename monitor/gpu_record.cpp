@@ -20,4 +20,4 @@ std::optional<float> applyTemperatureReading(GpuRecord& gpu, float reading, bool
     return spike;
 }
 
-}  // namespace monitor
+} // namespace monitor

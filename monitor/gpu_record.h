@@ -11,15 +11,15 @@ struct GpuRecord {
     std::string name; // at most 127 characters
     int pciVendorId = 0;
     int pciDeviceId = 0;
-    float coreClock = 0, maxCoreClock = 0;     // MHz
+    float coreClock = 0, maxCoreClock = 0; // MHz
     float memoryClock = 0, maxMemoryClock = 0; // MHz
-    float voltage = 0, maxVoltage = 0;         // V
+    float voltage = 0, maxVoltage = 0; // V
     float temperature = 0, maxTemperature = 0; // degrees C, after the spike filter
-    float lastRawTemperature = -1.0f;          // last accepted raw reading; -1: none yet
+    float lastRawTemperature = -1.0f; // last accepted raw reading; -1: none yet
     float fanPercent = 0;
     float fanRpm = 0;
     float gpuLoad = 0, maxGpuLoad = 0; // %
-    float memoryLoad = 0;              // %
+    float memoryLoad = 0; // %
 };
 
 // Takes a raw temperature reading into the record. With the filter on, a
@@ -28,4 +28,4 @@ struct GpuRecord {
 // returned for the warning.
 std::optional<float> applyTemperatureReading(GpuRecord& gpu, float reading, bool filterOn, float threshold);
 
-}  // namespace monitor
+} // namespace monitor

@@ -11,10 +11,7 @@ namespace gpuz {
 
 namespace {
 
-std::size_t sensorOffset(int index)
-{
-    return kSensorRecordsOffset + static_cast<std::size_t>(index) * kSensorRecordSize;
-}
+std::size_t sensorOffset(int index) { return kSensorRecordsOffset + static_cast<std::size_t>(index) * kSensorRecordSize; }
 
 std::uint64_t readU64(Block block, std::size_t offset)
 {
@@ -50,10 +47,7 @@ std::uint32_t readU32(Block block, std::size_t offset)
     return value;
 }
 
-double readF64(Block block, std::size_t offset)
-{
-    return std::bit_cast<double>(readU64(block, offset));
-}
+double readF64(Block block, std::size_t offset) { return std::bit_cast<double>(readU64(block, offset)); }
 
 std::u16string sensorName(Block block, int index)
 {
@@ -68,10 +62,7 @@ std::u16string sensorName(Block block, int index)
     return name;
 }
 
-double sensorValue(Block block, int index)
-{
-    return readF64(block, sensorOffset(index) + kSensorValueOffset);
-}
+double sensorValue(Block block, int index) { return readF64(block, sensorOffset(index) + kSensorValueOffset); }
 
 void writeU32(WritableBlock block, std::size_t offset, std::uint32_t value)
 {
@@ -79,10 +70,7 @@ void writeU32(WritableBlock block, std::size_t offset, std::uint32_t value)
         block[offset + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-void writeF64(WritableBlock block, std::size_t offset, double value)
-{
-    writeU64(block, offset, std::bit_cast<std::uint64_t>(value));
-}
+void writeF64(WritableBlock block, std::size_t offset, double value) { writeU64(block, offset, std::bit_cast<std::uint64_t>(value)); }
 
 void writeSensor(WritableBlock block, int index, const SensorRecord& sensor)
 {
@@ -93,11 +81,8 @@ void writeSensor(WritableBlock block, int index, const SensorRecord& sensor)
     writeF64(block, offset + kSensorValueOffset, sensor.value);
 }
 
-std::u16string utf16(std::string_view ascii)
-{
-    return { ascii.begin(), ascii.end() };
-}
+std::u16string utf16(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
 } // namespace gpuz
 
-}  // namespace monitor
+} // namespace monitor

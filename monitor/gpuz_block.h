@@ -59,4 +59,4 @@ std::u16string utf16(std::string_view ascii);
 
 } // namespace gpuz
 
-}  // namespace monitor
+} // namespace monitor

@@ -15,20 +15,21 @@ namespace monitor {
 namespace {
 
 constexpr std::array<const char16_t*, 6> kSensorNames = {
-    u"GPU Core Clock", u"GPU Memory Clock", u"GPU Shader Clock", u"GPU Temperature", u"VDDC Current", u"VDDC",
+    u"GPU Core Clock",
+    u"GPU Memory Clock",
+    u"GPU Shader Clock",
+    u"GPU Temperature",
+    u"VDDC Current",
+    u"VDDC",
 };
 
-gpuz::Block blockOf(const std::vector<unsigned char>& bytes)
-{
-    return gpuz::Block(bytes.data(), gpuz::kBlockSize);
-}
+gpuz::Block blockOf(const std::vector<unsigned char>& bytes) { return gpuz::Block(bytes.data(), gpuz::kBlockSize); }
 
 class SharedMemoryFile {
 public:
     explicit SharedMemoryFile(const std::string& name)
         : fd_(shm_open(name.c_str(), O_RDONLY, 0))
-    {
-    }
+    { }
     ~SharedMemoryFile()
     {
         if (fd_ >= 0)
@@ -40,7 +41,7 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     off_t size() const
     {
-        struct stat status {};
+        struct stat status { };
         return fstat(fd_, &status) == 0 ? status.st_size : -1;
     }
     // The first `count` bytes, or false when fewer could be read.
@@ -130,4 +131,4 @@ GpuzReader& gpuzReader()
     return reader;
 }
 
-}  // namespace monitor
+} // namespace monitor

@@ -54,4 +54,4 @@ private:
 // variable CASCADIUM_GPUZ_NAME names another shared-memory object.
 GpuzReader& gpuzReader();
 
-}  // namespace monitor
+} // namespace monitor

@@ -42,8 +42,7 @@ bool coveredByTheLibrary(const fs::path& device)
 
 // The input file of the first channel (prefix1, prefix2, ...) whose label is
 // one of the wanted ones, or of the given unlabelled fallback channel.
-std::optional<fs::path> channel(const fs::path& hwmon, const std::string& prefix, std::initializer_list<const char*> labels,
-                                int fallback)
+std::optional<fs::path> channel(const fs::path& hwmon, const std::string& prefix, std::initializer_list<const char*> labels, int fallback)
 {
     for (int n = 0; n <= 16; ++n) {
         const fs::path input = hwmon / (prefix + std::to_string(n) + "_input");
@@ -63,12 +62,12 @@ std::optional<fs::path> channel(const fs::path& hwmon, const std::string& prefix
 }
 
 void addSensor(std::vector<gpuz::SensorRecord>& sensors, const std::optional<fs::path>& input, const char* name, std::u16string unit,
-               std::uint32_t digits, double scale)
+    std::uint32_t digits, double scale)
 {
     if (!input)
         return;
     if (const auto value = number(*input))
-        sensors.push_back({ gpuz::utf16(name), std::move(unit), digits, *value * scale });
+        sensors.push_back({gpuz::utf16(name), std::move(unit), digits, *value * scale});
 }
 
 } // namespace
@@ -91,12 +90,12 @@ std::optional<fs::path> findGpuHwmon(const fs::path& sysfsRoot)
 std::vector<gpuz::SensorRecord> readGpuSensors(const fs::path& hwmon)
 {
     std::vector<gpuz::SensorRecord> sensors;
-    addSensor(sensors, channel(hwmon, "freq", { "sclk", "gfx", "core" }, 1), "GPU Core Clock", u"MHz", 1, 1e-6);
-    addSensor(sensors, channel(hwmon, "freq", { "mclk", "mem", "memory" }, 2), "GPU Memory Clock", u"MHz", 1, 1e-6);
-    addSensor(sensors, channel(hwmon, "temp", { "edge", "gpu", "GPU core" }, 1), "GPU Temperature", u"\u00B0C", 1, 1e-3);
-    addSensor(sensors, channel(hwmon, "curr", { "vddgfx", "vddc", "gpu" }, 1), "VDDC Current", u"A", 2, 1e-3);
-    addSensor(sensors, channel(hwmon, "in", { "vddgfx", "vddc", "gpu" }, 0), "VDDC", u"V", 4, 1e-3);
+    addSensor(sensors, channel(hwmon, "freq", {"sclk", "gfx", "core"}, 1), "GPU Core Clock", u"MHz", 1, 1e-6);
+    addSensor(sensors, channel(hwmon, "freq", {"mclk", "mem", "memory"}, 2), "GPU Memory Clock", u"MHz", 1, 1e-6);
+    addSensor(sensors, channel(hwmon, "temp", {"edge", "gpu", "GPU core"}, 1), "GPU Temperature", u"\u00B0C", 1, 1e-3);
+    addSensor(sensors, channel(hwmon, "curr", {"vddgfx", "vddc", "gpu"}, 1), "VDDC Current", u"A", 2, 1e-3);
+    addSensor(sensors, channel(hwmon, "in", {"vddgfx", "vddc", "gpu"}, 0), "VDDC", u"V", 4, 1e-3);
     return sensors;
 }
 
-}  // namespace monitor
+} // namespace monitor

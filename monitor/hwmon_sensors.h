@@ -22,4 +22,4 @@ std::optional<std::filesystem::path> findGpuHwmon(const std::filesystem::path& s
 // or do not hold a number are left out.
 std::vector<gpuz::SensorRecord> readGpuSensors(const std::filesystem::path& hwmon);
 
-}  // namespace monitor
+} // namespace monitor

@@ -11,8 +11,7 @@ namespace monitor {
 
 SensorPublisher::SensorPublisher(std::string sharedMemoryName)
     : name_(std::move(sharedMemoryName))
-{
-}
+{ }
 
 SensorPublisher::~SensorPublisher()
 {
@@ -47,4 +46,4 @@ void SensorPublisher::publish(const std::vector<gpuz::SensorRecord>& sensors, st
     }
 }
 
-}  // namespace monitor
+} // namespace monitor

@@ -32,4 +32,4 @@ private:
     std::vector<unsigned char> block_ = std::vector<unsigned char>(gpuz::kBlockSize);
 };
 
-}  // namespace monitor
+} // namespace monitor

@@ -6,13 +6,10 @@
 
 namespace monitor {
 
-bool hasTemperatureGraph(const std::vector<TemperatureSample>& history)
-{
-    return !history.empty() && history.front().temperature > 0.0f;
-}
+bool hasTemperatureGraph(const std::vector<TemperatureSample>& history) { return !history.empty() && history.front().temperature > 0.0f; }
 
 TemperatureGraphLayout layoutTemperatureGraph(int width, int height, int gpu, const std::vector<TemperatureSample>& history,
-                                              const GpuRecord& record, std::array<float, 2>& range, bool firstDraw)
+    const GpuRecord& record, std::array<float, 2>& range, bool firstDraw)
 {
     float& lowest = range[0];
     float& highest = range[1];
@@ -33,8 +30,8 @@ TemperatureGraphLayout layoutTemperatureGraph(int width, int height, int gpu, co
     const float dx = static_cast<float>(layout.xRight - layout.xLeft) / static_cast<float>(kTemperatureGraphPoints);
     for (int j = 0; first + j < count && j < kTemperatureGraphPoints; ++j) {
         const float t = history[static_cast<std::size_t>(first + j)].temperature;
-        layout.curve.push_back({ static_cast<float>(layout.xLeft) + static_cast<float>(j + 1) * dx,
-                                 static_cast<float>(layout.yBottom) + 2.0f * std::max(0.0f, t - 20.0f) });
+        layout.curve.push_back({static_cast<float>(layout.xLeft) + static_cast<float>(j + 1) * dx,
+            static_cast<float>(layout.yBottom) + 2.0f * std::max(0.0f, t - 20.0f)});
     }
     layout.yLast = layout.curve.back().y;
 
@@ -44,21 +41,23 @@ TemperatureGraphLayout layoutTemperatureGraph(int width, int height, int gpu, co
 
     char caption[512];
     if (!record.name.empty())
-        std::snprintf(caption, sizeof caption, "GPU %d: %s - cur:%d\xB0"
-                                               "C - min:%d\xB0"
-                                               "C - max:%d\xB0"
-                                               "C",
-                      gpu + 1, record.name.c_str(), static_cast<int>(current), static_cast<int>(lowest), static_cast<int>(highest));
+        std::snprintf(caption, sizeof caption,
+            "GPU %d: %s - cur:%d\xB0"
+            "C - min:%d\xB0"
+            "C - max:%d\xB0"
+            "C",
+            gpu + 1, record.name.c_str(), static_cast<int>(current), static_cast<int>(lowest), static_cast<int>(highest));
     else
-        std::snprintf(caption, sizeof caption, "GPU %d: cur:%d\xB0"
-                                               "C - min:%d\xB0"
-                                               "C - max:%d\xB0"
-                                               "C",
-                      gpu + 1, static_cast<int>(current), static_cast<int>(lowest), static_cast<int>(highest));
+        std::snprintf(caption, sizeof caption,
+            "GPU %d: cur:%d\xB0"
+            "C - min:%d\xB0"
+            "C - max:%d\xB0"
+            "C",
+            gpu + 1, static_cast<int>(current), static_cast<int>(lowest), static_cast<int>(highest));
     layout.caption = caption;
     layout.captionX = (layout.xRight - layout.xLeft) / 2 + layout.xLeft + halfWidth;
     layout.captionY = static_cast<int>(static_cast<float>(halfHeight) - (layout.yLast + 20.0f));
     return layout;
 }
 
-}  // namespace monitor
+} // namespace monitor

@@ -22,8 +22,8 @@ struct GraphPoint {
 struct TemperatureGraphLayout {
     int xLeft = 0, xRight = 0, yBottom = 0, yTop = 0;
     std::vector<GraphPoint> curve; // the newest samples, oldest first, at most kTemperatureGraphPoints
-    float yLast = 0.0f;            // the curve's end: the current level
-    std::string caption;           // Windows-1252
+    float yLast = 0.0f; // the curve's end: the current level
+    std::string caption; // Windows-1252
     int captionX = 0, captionY = 0; // window pixels from the top left
 };
 
@@ -35,6 +35,6 @@ bool hasTemperatureGraph(const std::vector<TemperatureSample>& history);
 // them; firstDraw (the first graph of the process) starts them from the
 // history's first sample. history must not be empty.
 TemperatureGraphLayout layoutTemperatureGraph(int width, int height, int gpu, const std::vector<TemperatureSample>& history,
-                                              const GpuRecord& record, std::array<float, 2>& range, bool firstDraw);
+    const GpuRecord& record, std::array<float, 2>& range, bool firstDraw);
 
-}  // namespace monitor
+} // namespace monitor

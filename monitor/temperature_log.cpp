@@ -17,10 +17,17 @@ std::string attributeText(const std::string& text)
     std::string escaped;
     for (const char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -30,13 +37,9 @@ std::string attributeText(const std::string& text)
 
 TemperatureLog::TemperatureLog(std::filesystem::path path)
     : path_(std::move(path))
-{
-}
+{ }
 
-TemperatureLog::~TemperatureLog()
-{
-    close();
-}
+TemperatureLog::~TemperatureLog() { close(); }
 
 void TemperatureLog::writeLine(const char* format, ...)
 {
@@ -72,7 +75,7 @@ void TemperatureLog::writeSample(int gpu, float celsius, float seconds, const st
         return;
     const double c = celsius;
     writeLine("\t<temperature gpu=\"%d\" celcius=\"%.2f\" fahrenheit=\"%.2f\" seconds=\"%.2f\" />", gpu, c, c * 1.8 + 32.0,
-              static_cast<double>(seconds));
+        static_cast<double>(seconds));
 }
 
 void TemperatureLog::close()
@@ -92,10 +95,7 @@ TemperatureLog& temperatureLog()
     return log;
 }
 
-void closeTemperatureLog()
-{
-    temperatureLog().close();
-}
+void closeTemperatureLog() { temperatureLog().close(); }
 
 float sampleGpuTemperatures(GpuMonitoring& gpus, float seconds, const std::string& cardName, TemperatureLog* log)
 {
@@ -109,4 +109,4 @@ float sampleGpuTemperatures(GpuMonitoring& gpus, float seconds, const std::strin
     return gpus.lastGpuTemperature;
 }
 
-}  // namespace monitor
+} // namespace monitor

@@ -53,4 +53,4 @@ void closeTemperatureLog();
 // each reading is written to it with the run time in seconds.
 float sampleGpuTemperatures(GpuMonitoring& gpus, float seconds, const std::string& cardName, TemperatureLog* log);
 
-}  // namespace monitor
+} // namespace monitor

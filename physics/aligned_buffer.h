@@ -10,14 +10,13 @@
 
 namespace physics {
 
-template <typename T>
-class AlignedBuffer {
+template <typename T> class AlignedBuffer {
 public:
     AlignedBuffer() = default;
     explicit AlignedBuffer(std::size_t count)
         : count_(count)
     {
-        const std::size_t bytes = (count * sizeof(T) + 15) & ~std::size_t { 15 };
+        const std::size_t bytes = (count * sizeof(T) + 15) & ~std::size_t {15};
         void* memory = std::aligned_alloc(16, bytes == 0 ? 16 : bytes);
         if (!memory)
             throw std::bad_alloc();
@@ -39,4 +38,4 @@ private:
     std::size_t count_ = 0;
 };
 
-}  // namespace physics
+} // namespace physics

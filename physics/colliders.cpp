@@ -5,8 +5,7 @@ namespace physics {
 
 namespace {
 
-NxActor* createActor(NxScene& scene, NxShapeDesc& shape, const NxVec3& position, const NxBodyDesc* body, float density,
-                     NxU32 flags = 0)
+NxActor* createActor(NxScene& scene, NxShapeDesc& shape, const NxVec3& position, const NxBodyDesc* body, float density, NxU32 flags = 0)
 {
     NxActorDesc actor;
     actor.shapes.pushBack(&shape);
@@ -45,4 +44,4 @@ NxActor* createBoxActor(NxScene& scene, const NxVec3& position, const NxVec3& si
     return actor;
 }
 
-}  // namespace physics
+} // namespace physics

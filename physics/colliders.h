@@ -13,4 +13,4 @@ NxActor* createSphereActor(NxScene& scene, const NxVec3& position, float radius,
 // density 0 makes a static actor; kinematic raises the kinematic body flag.
 NxActor* createBoxActor(NxScene& scene, const NxVec3& position, const NxVec3& size, float density, bool kinematic);
 
-}  // namespace physics
+} // namespace physics

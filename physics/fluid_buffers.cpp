@@ -4,14 +4,13 @@
 namespace physics {
 
 FluidBuffers::FluidBuffers(NxU32 maxParticles, bool withCollisionNormals)
-    : positions(std::size_t { maxParticles } * 3)
-    , velocities(std::size_t { maxParticles } * 3)
-    , lifetimes(std::size_t { maxParticles } * 3)
+    : positions(std::size_t {maxParticles} * 3)
+    , velocities(std::size_t {maxParticles} * 3)
+    , lifetimes(std::size_t {maxParticles} * 3)
     , densities(maxParticles)
-    , collisionNormals(withCollisionNormals ? std::size_t { maxParticles } * 3 : 0)
+    , collisionNormals(withCollisionNormals ? std::size_t {maxParticles} * 3 : 0)
     , ids(maxParticles)
-{
-}
+{ }
 
 NxParticleData FluidBuffers::writeData()
 {
@@ -40,4 +39,4 @@ std::size_t FluidBuffers::bytes() const
         + ids.size() * sizeof(NxU32);
 }
 
-}  // namespace physics
+} // namespace physics

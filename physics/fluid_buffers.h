@@ -18,12 +18,12 @@ struct FluidBuffers {
     std::size_t bytes() const;
 
     NxU32 count = 0; // live particles, written by the SDK inside fetchResults
-    AlignedBuffer<float> positions;        // 3 floats per particle
-    AlignedBuffer<float> velocities;       // 3 floats per particle
-    AlignedBuffer<float> lifetimes;        // 12 bytes per particle, remaining life first
+    AlignedBuffer<float> positions; // 3 floats per particle
+    AlignedBuffer<float> velocities; // 3 floats per particle
+    AlignedBuffer<float> lifetimes; // 12 bytes per particle, remaining life first
     AlignedBuffer<float> densities;
     AlignedBuffer<float> collisionNormals; // 3 floats per particle, made only on request
     AlignedBuffer<NxU32> ids;
 };
 
-}  // namespace physics
+} // namespace physics

@@ -105,8 +105,7 @@ std::unique_ptr<Workload> Workload::demo(NxPhysicsSDK& sdk, const core::StartupO
     return w;
 }
 
-std::unique_ptr<Workload> Workload::pool(NxPhysicsSDK& sdk, SteppingMode mode, unsigned sceneCount, unsigned width,
-                                         unsigned layers)
+std::unique_ptr<Workload> Workload::pool(NxPhysicsSDK& sdk, SteppingMode mode, unsigned sceneCount, unsigned width, unsigned layers)
 {
     core::StartupOptions options;
     setDemoOptions(options, mode, sceneCount);
@@ -134,12 +133,12 @@ std::unique_ptr<Workload> Workload::pool(NxPhysicsSDK& sdk, SteppingMode mode, u
         w->scenes_.push_back(scene);
         bool ok = createGroundPlaneActor(*scene, description.groundPosition, description.groundPlane.data()) != nullptr;
         const float height = 2.0f, thickness = 0.5f;
-        const NxVec3 alongX { 2 * thickness, 2 * height, 2 * wall + 4 * thickness };
-        const NxVec3 alongZ { 2 * wall + 4 * thickness, 2 * height, 2 * thickness };
-        ok = ok && createBoxActor(*scene, { wall + thickness, height, 0 }, alongX, 0.0f, false);
-        ok = ok && createBoxActor(*scene, { -wall - thickness, height, 0 }, alongX, 0.0f, false);
-        ok = ok && createBoxActor(*scene, { 0, height, wall + thickness }, alongZ, 0.0f, false);
-        ok = ok && createBoxActor(*scene, { 0, height, -wall - thickness }, alongZ, 0.0f, false);
+        const NxVec3 alongX {2 * thickness, 2 * height, 2 * wall + 4 * thickness};
+        const NxVec3 alongZ {2 * wall + 4 * thickness, 2 * height, 2 * thickness};
+        ok = ok && createBoxActor(*scene, {wall + thickness, height, 0}, alongX, 0.0f, false);
+        ok = ok && createBoxActor(*scene, {-wall - thickness, height, 0}, alongX, 0.0f, false);
+        ok = ok && createBoxActor(*scene, {0, height, wall + thickness}, alongZ, 0.0f, false);
+        ok = ok && createBoxActor(*scene, {0, height, -wall - thickness}, alongZ, 0.0f, false);
 
         auto fluid = std::make_unique<FluidSlot>();
         fluid->maxParticles = blockCount;
@@ -270,4 +269,4 @@ std::size_t Workload::bufferBytes() const
     return bytes;
 }
 
-}  // namespace physics
+} // namespace physics

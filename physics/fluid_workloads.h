@@ -37,8 +37,7 @@ public:
     static std::unique_ptr<Workload> demo(NxPhysicsSDK& sdk, const core::StartupOptions& options);
     static std::unique_ptr<Workload> demo(NxPhysicsSDK& sdk, SteppingMode mode, unsigned sceneCount);
     // sceneCount basins, each with a width x layers x width block at rest spacing.
-    static std::unique_ptr<Workload> pool(NxPhysicsSDK& sdk, SteppingMode mode, unsigned sceneCount, unsigned width,
-                                          unsigned layers);
+    static std::unique_ptr<Workload> pool(NxPhysicsSDK& sdk, SteppingMode mode, unsigned sceneCount, unsigned width, unsigned layers);
     ~Workload();
     Workload(const Workload&) = delete;
     Workload& operator=(const Workload&) = delete;
@@ -78,4 +77,4 @@ private:
     std::vector<NxScene*> scenes_;
 };
 
-}  // namespace physics
+} // namespace physics

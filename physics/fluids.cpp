@@ -16,10 +16,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Murvane_nsp::mvTraceMgr& trace()
-{
-    return *Murvane_nsp::mvTraceMgr::getInstance();
-}
+Murvane_nsp::mvTraceMgr& trace() { return *Murvane_nsp::mvTraceMgr::getInstance(); }
 
 NxCompartment* nextCompartment(PhysicsWorld& world, PhysicsSceneSlot& slot)
 {
@@ -75,17 +72,14 @@ float particleLifetime(const core::StartupOptions& options)
     if (options.particles_lifetime >= 0.0f)
         return options.particles_lifetime;
     trace().logTrace(Murvane_nsp::MV_TRACE_WARNING, "particles_lifetime=%.2f is negative: particles live until the fluid is full (0)",
-                     static_cast<double>(options.particles_lifetime));
+        static_cast<double>(options.particles_lifetime));
     return 0.0f;
 }
 
-unsigned expectedParticleCount(unsigned expectedSum, bool presetRun)
-{
-    return expectedSum / 100 * (presetRun ? 98 : 90);
-}
+unsigned expectedParticleCount(unsigned expectedSum, bool presetRun) { return expectedSum / 100 * (presetRun ? 98 : 90); }
 
-bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot, unsigned maxParticles,
-              bool withCollisionNormals, const core::StartupOptions& options)
+bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot, unsigned maxParticles, bool withCollisionNormals,
+    const core::StartupOptions& options)
 {
     DemoFluidValues values;
     values.maxParticles = maxParticles;
@@ -93,7 +87,7 @@ bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot,
     NxFluidDesc desc = demoFluidDesc(values);
     desc.flags = NX_FF_VISUALIZATION | NX_FF_ENABLED | NX_FF_HARDWARE;
     if (!physicsStatus().physxHardwarePresent || options.physx_cpu)
-        desc.flags &= ~NxU32 { NX_FF_HARDWARE };
+        desc.flags &= ~NxU32 {NX_FF_HARDWARE};
 
     slot.maxParticles = maxParticles;
     slot.buffers = FluidBuffers(maxParticles, withCollisionNormals);
@@ -110,8 +104,8 @@ bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& slot,
     return true;
 }
 
-bool addFluidEmitter(FluidSlot& slot, unsigned index, float lifetime, NxActor& carrier, float angle, NxU32 seed,
-                     const core::StartupOptions& options)
+bool addFluidEmitter(
+    FluidSlot& slot, unsigned index, float lifetime, NxActor& carrier, float angle, NxU32 seed, const core::StartupOptions& options)
 {
     DemoEmitterValues values;
     values.randomSeed = seed;
@@ -178,7 +172,7 @@ void createPhysicsScenes(PhysicsWorld& world, const core::StartupOptions& option
                 const double theta = angle * kPi / 180.0;
                 angle += step;
                 const NxVec3 position = carrierPosition(description, static_cast<float>(theta));
-                world.carriers.push_back({ static_cast<float>(theta), position });
+                world.carriers.push_back({static_cast<float>(theta), position});
                 NxActor* carrier = createBoxActor(*scene, position, description.carrierSize, description.carrierDensity, true);
                 const unsigned rate = emitterRate(options, totalEmitters);
                 physicsStatus().emitterRate = rate;
@@ -186,8 +180,8 @@ void createPhysicsScenes(PhysicsWorld& world, const core::StartupOptions& option
                 expected = static_cast<unsigned>(expected + static_cast<double>(rate) * lifetime);
                 fluid->lifetime = lifetime;
                 if (carrier)
-                    addFluidEmitter(*fluid, k, lifetime, *carrier, static_cast<float>(theta),
-                                    static_cast<NxU32>(world.carriers.size()), options);
+                    addFluidEmitter(
+                        *fluid, k, lifetime, *carrier, static_cast<float>(theta), static_cast<NxU32>(world.carriers.size()), options);
             }
         }
         world.sceneSlots.push_back(std::move(slot));
@@ -209,4 +203,4 @@ void releasePhysicsScenes(PhysicsWorld& world)
     world.carriers.clear();
 }
 
-}  // namespace physics
+} // namespace physics

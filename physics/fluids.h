@@ -21,11 +21,11 @@ float particleLifetime(const core::StartupOptions& options);
 // rate x lifetime over all emitters.
 unsigned expectedParticleCount(unsigned expectedSum, bool presetRun);
 
-bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& fluidSlot, unsigned maxParticles,
-              bool withCollisionNormals, const core::StartupOptions& options);
+bool addFluid(PhysicsWorld& world, PhysicsSceneSlot& sceneSlot, FluidSlot& fluidSlot, unsigned maxParticles, bool withCollisionNormals,
+    const core::StartupOptions& options);
 // seed: the emitter's jitter sequence (the run's emitter number + 1).
-bool addFluidEmitter(FluidSlot& fluidSlot, unsigned index, float lifetime, NxActor& carrier, float angle, NxU32 seed,
-                     const core::StartupOptions& options);
+bool addFluidEmitter(
+    FluidSlot& fluidSlot, unsigned index, float lifetime, NxActor& carrier, float angle, NxU32 seed, const core::StartupOptions& options);
 bool releaseFluidEmitters(FluidSlot* fluidSlot);
 bool releaseFluidSlot(NxScene* scene, std::unique_ptr<FluidSlot>& fluidSlot);
 
@@ -36,4 +36,4 @@ void createPhysicsScenes(PhysicsWorld& world, const core::StartupOptions& option
 // Releases emitters, fluids and scenes (the simulation threads must be stopped).
 void releasePhysicsScenes(PhysicsWorld& world);
 
-}  // namespace physics
+} // namespace physics

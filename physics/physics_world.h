@@ -22,8 +22,8 @@ struct FluidSlot {
     std::vector<NxFluidEmitter*> emitters; // emitterCount entries, null until created
     unsigned emitterCount = 0;
     unsigned maxParticles = 0;
-    unsigned rate = 1000;   // particles per second
-    float lifetime = 2.0f;  // seconds
+    unsigned rate = 1000; // particles per second
+    float lifetime = 2.0f; // seconds
 
     FluidBuffers buffers; // the SDK's write buffers and live particle count
     AlignedBuffer<float> renderPositions; // the render thread's copy
@@ -43,12 +43,12 @@ struct PhysicsSceneSlot {
     unsigned nextCompartment = 0;
     std::vector<std::unique_ptr<FluidSlot>> fluids; // a failed fluid leaves a null entry
 
-    std::atomic<bool> resultsReady { true };
+    std::atomic<bool> resultsReady {true};
     std::thread thread;
-    std::atomic<int> threadId { 0 };
-    std::atomic<bool> running { true };
-    std::atomic<unsigned> stepsSinceSample { 0 };
-    std::atomic<unsigned> totalSteps { 0 };
+    std::atomic<int> threadId {0};
+    std::atomic<bool> running {true};
+    std::atomic<unsigned> stepsSinceSample {0};
+    std::atomic<unsigned> totalSteps {0};
     std::unique_ptr<platform::AutoResetEvent> stepGo, stepDone;
     // Held around fetchResults and the render copy, so a copy never reads
     // buffers that a fetch is filling (uncontended when the events order them).
@@ -72,27 +72,27 @@ struct PhysicsWorld {
     NxPhysicsSDK* sdk = nullptr;
     unsigned ppuCount = 0;
     bool hardwarePresent = false;
-    int sdkVersion[3] = { 0, 0, 0 };
+    int sdkVersion[3] = {0, 0, 0};
     SceneLayout layout;
     std::vector<std::unique_ptr<PhysicsSceneSlot>> sceneSlots;
     std::vector<EmitterCarrier> carriers;
     unsigned expectedParticleCount = 0;
 
     std::thread simulationThread;
-    std::atomic<bool> simulationRunning { false };
+    std::atomic<bool> simulationRunning {false};
     bool threadsStarted = false;
     std::unique_ptr<platform::AutoResetEvent> simulationStepGo, simulationStepDone;
 };
 
 struct PhysicsStatus {
-    std::atomic<bool> physxHardwarePresent { false };
-    std::atomic<bool> sceneOnHardware { false };
-    std::atomic<bool> physxPaused { false };
-    std::atomic<bool> hardwareCrash { false };
-    std::atomic<int> simulationThreadId { 0 };
-    std::atomic<unsigned> emitterRate { 0 };
+    std::atomic<bool> physxHardwarePresent {false};
+    std::atomic<bool> sceneOnHardware {false};
+    std::atomic<bool> physxPaused {false};
+    std::atomic<bool> hardwareCrash {false};
+    std::atomic<int> simulationThreadId {0};
+    std::atomic<unsigned> emitterRate {0};
 };
 
 PhysicsStatus& physicsStatus();
 
-}  // namespace physics
+} // namespace physics

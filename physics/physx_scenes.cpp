@@ -10,10 +10,7 @@ namespace physics {
 
 namespace {
 
-Murvane_nsp::mvTraceMgr& trace()
-{
-    return *Murvane_nsp::mvTraceMgr::getInstance();
-}
+Murvane_nsp::mvTraceMgr& trace() { return *Murvane_nsp::mvTraceMgr::getInstance(); }
 
 } // namespace
 
@@ -40,8 +37,9 @@ unsigned fluidEmitterCount(const core::StartupOptions& options)
         return 1;
     }
     if (requested > static_cast<int>(kMaxFluidEmitters)) {
-        trace().logTrace(Murvane_nsp::MV_TRACE_WARNING, "num_fluid_emitters=%d: at most %u emitters fit in memory (about 18 MB each); using %u", requested,
-                         kMaxFluidEmitters, kMaxFluidEmitters);
+        trace().logTrace(Murvane_nsp::MV_TRACE_WARNING,
+            "num_fluid_emitters=%d: at most %u emitters fit in memory (about 18 MB each); using %u", requested, kMaxFluidEmitters,
+            kMaxFluidEmitters);
         return kMaxFluidEmitters;
     }
     return static_cast<unsigned>(requested);
@@ -51,10 +49,10 @@ SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const cor
 {
     const unsigned emitters = fluidEmitterCount(options);
     if (ppuCount == 0 && !hardwarePresent)
-        return { emitters, 1, 1, options.multithreaded_physx ? emitters : 0 };
+        return {emitters, 1, 1, options.multithreaded_physx ? emitters : 0};
     if (options.oneEmitterPerFluid)
-        return { 1, emitters, 1, 0 };
-    return { 1, 1, emitters, 0 };
+        return {1, emitters, 1, 0};
+    return {1, 1, emitters, 0};
 }
 
 NxScene* createPhysXScene(PhysicsWorld& world, const core::StartupOptions& options)
@@ -99,4 +97,4 @@ bool releasePhysXScene(PhysicsWorld& world, NxScene* scene)
     return true;
 }
 
-}  // namespace physics
+} // namespace physics

@@ -22,4 +22,4 @@ SceneLayout decideSceneLayout(unsigned ppuCount, bool hardwarePresent, const cor
 NxScene* createPhysXScene(PhysicsWorld& world, const core::StartupOptions& options);
 bool releasePhysXScene(PhysicsWorld& world, NxScene* scene);
 
-}  // namespace physics
+} // namespace physics

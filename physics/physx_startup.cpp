@@ -12,10 +12,7 @@ namespace {
 
 constexpr const char* kApplicationId = "7c2f9e41-3b8a-4d5e-a1c6-0f9b2e7d4a83";
 
-Murvane_nsp::mvTraceMgr& trace()
-{
-    return *Murvane_nsp::mvTraceMgr::getInstance();
-}
+Murvane_nsp::mvTraceMgr& trace() { return *Murvane_nsp::mvTraceMgr::getInstance(); }
 
 NxPhysicsSDKDesc baseSdkDescriptor()
 {
@@ -37,7 +34,8 @@ unsigned checkPhysXHardware()
     trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "Checking NVIDIA PhysX hardware...");
     NxPhysicsSDK* sdk = NxCreatePhysicsSDK(physxVersionWord(2, 8, 4), nullptr, nullptr, baseSdkDescriptor(), nullptr, kApplicationId);
     if (!sdk) {
-        trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX initialization failed. Could not start NVIDIA PhysX Engine version %d.%d.%d", 2, 8, 4);
+        trace().logTrace(Murvane_nsp::MV_TRACE_INFO,
+            "NVIDIA PhysX initialization failed. Could not start NVIDIA PhysX Engine version %d.%d.%d", 2, 8, 4);
         return 0;
     }
     trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX engine version %d.%d.%d successfully started.", 2, 8, 4);
@@ -69,15 +67,17 @@ bool startPhysX(PhysicsWorld& world, const core::StartupOptions& options, int ma
 
     world.sdk = NxCreatePhysicsSDK(physxVersionWord(major, minor, patch), nullptr, nullptr, desc, nullptr, kApplicationId);
     if (!world.sdk) {
-        trace().logTrace(Murvane_nsp::MV_TRACE_ERROR, "NVIDIA PhysX initialization failed. Could not start NVIDIA PhysX Engine version %d.%d.%d", major, minor, patch);
+        trace().logTrace(Murvane_nsp::MV_TRACE_ERROR,
+            "NVIDIA PhysX initialization failed. Could not start NVIDIA PhysX Engine version %d.%d.%d", major, minor, patch);
         return false;
     }
     world.ppuCount = world.sdk->getNbPPUs();
     trace().logTrace(Murvane_nsp::MV_TRACE_INFO, "NVIDIA PhysX engine - # of PPUs detected: %d", static_cast<int>(world.ppuCount));
     world.hardwarePresent = world.sdk->getHWVersion() != NX_HW_VERSION_NONE;
     physicsStatus().physxHardwarePresent = world.hardwarePresent;
-    trace().logTrace(Murvane_nsp::MV_TRACE_INFO, world.hardwarePresent ? "NVIDIA PhysX: PhysX hardware detected (NX_HW_VERSION_ATHENA_1_0)."
-                                              : "NVIDIA PhysX: PhysX hardware not detected (NX_HW_VERSION_NONE).");
+    trace().logTrace(Murvane_nsp::MV_TRACE_INFO,
+        world.hardwarePresent ? "NVIDIA PhysX: PhysX hardware detected (NX_HW_VERSION_ATHENA_1_0)."
+                              : "NVIDIA PhysX: PhysX hardware not detected (NX_HW_VERSION_NONE).");
 
     setDemoSdkParameters(*world.sdk);
 
@@ -105,4 +105,4 @@ bool stopPhysX(PhysicsWorld& world)
     return true;
 }
 
-}  // namespace physics
+} // namespace physics

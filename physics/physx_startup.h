@@ -24,4 +24,4 @@ bool startPhysX(PhysicsWorld& world, const core::StartupOptions& options, int ma
 bool startPhysXWithFallback(PhysicsWorld& world, const core::StartupOptions& options);
 bool stopPhysX(PhysicsWorld& world);
 
-}  // namespace physics
+} // namespace physics

@@ -7,7 +7,8 @@
 
 namespace physics {
 
-NxMaterialDesc demoMaterialDesc() {
+NxMaterialDesc demoMaterialDesc()
+{
     NxMaterialDesc material;
     material.dynamicFriction = 0.2f;
     material.staticFriction = 0.2f;
@@ -17,7 +18,8 @@ NxMaterialDesc demoMaterialDesc() {
     return material;
 }
 
-NxCompartmentDesc demoFluidCompartmentDesc() {
+NxCompartmentDesc demoFluidCompartmentDesc()
+{
     NxCompartmentDesc desc;
     desc.type = NX_SCT_FLUID;
     desc.deviceCode = NX_DC_CPU;
@@ -29,7 +31,8 @@ NxCompartmentDesc demoFluidCompartmentDesc() {
     return desc;
 }
 
-NxFluidDesc demoFluidDesc(const DemoFluidValues& values) {
+NxFluidDesc demoFluidDesc(const DemoFluidValues& values)
+{
     NxFluidDesc desc;
     desc.maxParticles = values.maxParticles;
     desc.restParticlesPerMeter = values.restParticlesPerMeter;
@@ -50,12 +53,14 @@ NxFluidDesc demoFluidDesc(const DemoFluidValues& values) {
     return desc;
 }
 
-NxVec3 carrierPosition(const DemoSceneDescription& description, float angle) {
-    return {description.carrierCircleRadius * std::sin(angle), description.carrierHeight,
-            -description.carrierCircleRadius * std::cos(angle)};
+NxVec3 carrierPosition(const DemoSceneDescription& description, float angle)
+{
+    return {
+        description.carrierCircleRadius * std::sin(angle), description.carrierHeight, -description.carrierCircleRadius * std::cos(angle)};
 }
 
-NxFluidEmitterDesc demoEmitterDesc(const DemoEmitterValues& values, NxShape* carrierShape, float angle) {
+NxFluidEmitterDesc demoEmitterDesc(const DemoEmitterValues& values, NxShape* carrierShape, float angle)
+{
     const float tiltX = -1.0f - std::sin(angle / 2.0f);
     const float tiltY = -0.6f * std::sin(angle);
     NxMat33 rx, ry;
@@ -85,16 +90,19 @@ NxFluidEmitterDesc demoEmitterDesc(const DemoEmitterValues& values, NxShape* car
     return desc;
 }
 
-bool createDemoColliders(NxScene& scene, const DemoSceneDescription& description, DemoSceneObjects& objects) {
+bool createDemoColliders(NxScene& scene, const DemoSceneDescription& description, DemoSceneObjects& objects)
+{
     objects.ground = createGroundPlaneActor(scene, description.groundPosition, description.groundPlane.data());
     for (std::size_t i = 0; i < description.spheres.size(); ++i)
         objects.spheres[i] = createSphereActor(scene, description.spheres[i].position, description.spheres[i].radius, 0.0f);
     const DemoBox& pillar = description.pillar;
     objects.pillar = createBoxActor(scene, pillar.position, pillar.size, pillar.density, pillar.kinematic);
-    if (!objects.ground || !objects.pillar) return false;
+    if (!objects.ground || !objects.pillar)
+        return false;
     for (NxActor* sphere : objects.spheres)
-        if (!sphere) return false;
+        if (!sphere)
+            return false;
     return true;
 }
 
-}  // namespace physics
+} // namespace physics

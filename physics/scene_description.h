@@ -15,9 +15,9 @@ struct DemoSphere {
 };
 
 struct DemoBox {
-    NxVec3 position;   // centre
-    NxVec3 size;       // full edge lengths
-    float density;     // 0 = static
+    NxVec3 position; // centre
+    NxVec3 size; // full edge lengths
+    float density; // 0 = static
     bool kinematic;
 };
 
@@ -42,9 +42,9 @@ struct DemoFluidValues {
 
 // The values of every demo emitter; rate and lifetime follow the run's particle budget.
 struct DemoEmitterValues {
-    NxVec3 offset{0.0f, 0.6f, 0.0f};   // above the carrier box's centre
+    NxVec3 offset {0.0f, 0.6f, 0.0f}; // above the carrier box's centre
     float size = 0.2f;
-    NxVec3 randomPos{0.1f, 0.1f, 0.1f};
+    NxVec3 randomPos {0.1f, 0.1f, 0.1f};
     float randomAngle = 0.2f;
     float velocity = 100.0f;
     float rate = 2000.0f;
@@ -56,18 +56,16 @@ struct DemoEmitterValues {
 };
 
 struct DemoSceneDescription {
-    NxVec3 gravity{0.0f, -14.8f, 0.0f};
+    NxVec3 gravity {0.0f, -14.8f, 0.0f};
     // Ground: the plane a x + b y + c z + d = 0 of the ground object at groundPosition.
-    NxVec3 groundPosition{0.0f, 0.0f, 0.0f};
-    std::array<float, 4> groundPlane{0.0f, 1.0f, 0.0f, 0.0f};
-    std::array<DemoSphere, 4> spheres{{{{5.0f, 8.5f, -0.5f}, 2.0f},
-                                       {{2.0f, 5.0f, 8.0f}, 3.0f},
-                                       {{6.0f, 7.0f, -6.0f}, 3.0f},
-                                       {{-1.0f, 3.8f, 1.5f}, 4.0f}}};
-    DemoBox pillar{{0.0f, 4.0f, -4.0f}, {2.0f, 8.0f, 2.0f}, 2.0f, false};
+    NxVec3 groundPosition {0.0f, 0.0f, 0.0f};
+    std::array<float, 4> groundPlane {0.0f, 1.0f, 0.0f, 0.0f};
+    std::array<DemoSphere, 4> spheres {
+        {{{5.0f, 8.5f, -0.5f}, 2.0f}, {{2.0f, 5.0f, 8.0f}, 3.0f}, {{6.0f, 7.0f, -6.0f}, 3.0f}, {{-1.0f, 3.8f, 1.5f}, 4.0f}}};
+    DemoBox pillar {{0.0f, 4.0f, -4.0f}, {2.0f, 8.0f, 2.0f}, 2.0f, false};
     // Each emitter stands on a kinematic carrier box on a circle around the scene centre
     // (the angles follow the run's emitter count, fluids.h).
-    NxVec3 carrierSize{0.5f, 1.0f, 0.5f};
+    NxVec3 carrierSize {0.5f, 1.0f, 0.5f};
     float carrierHeight = 0.5f;
     float carrierCircleRadius = 15.0f;
     float carrierDensity = 2.0f;
@@ -85,11 +83,11 @@ NxFluidEmitterDesc demoEmitterDesc(const DemoEmitterValues& values, NxShape* car
 
 struct DemoSceneObjects {
     NxActor* ground = nullptr;
-    std::array<NxActor*, 4> spheres{};
+    std::array<NxActor*, 4> spheres {};
     NxActor* pillar = nullptr;
 };
 
 // The ground plane, the four spheres and the pillar; false when the SDK refuses one.
 bool createDemoColliders(NxScene& scene, const DemoSceneDescription& description, DemoSceneObjects& objects);
 
-}  // namespace physics
+} // namespace physics

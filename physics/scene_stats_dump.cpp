@@ -18,7 +18,8 @@ bool dumpPhysXSceneStats(const PhysicsWorld& world)
         if (!scene)
             continue;
         trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "%s", stars.c_str());
-        trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "***************************************[ Stats of PhysX scene %d: ]***", static_cast<int>(i));
+        trace.logTrace(
+            Murvane_nsp::MV_TRACE_INFO, "***************************************[ Stats of PhysX scene %d: ]***", static_cast<int>(i));
         trace.logTrace(Murvane_nsp::MV_TRACE_INFO, "%s", stars.c_str());
         const NxSceneStats2* stats = scene->getStats2();
         if (!stats) {
@@ -31,4 +32,4 @@ bool dumpPhysXSceneStats(const PhysicsWorld& world)
     return true;
 }
 
-}  // namespace physics
+} // namespace physics

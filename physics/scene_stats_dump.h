@@ -8,4 +8,4 @@ namespace physics {
 // False when no SDK runs (nothing is written).
 bool dumpPhysXSceneStats(const PhysicsWorld& world);
 
-}  // namespace physics
+} // namespace physics

@@ -33,7 +33,8 @@ void finishStep(PhysicsSceneSlot& slot)
         slot.scene->fetchResults(NX_RIGID_BODY_FINISHED, true, &errorState);
     }
     if (errorState != 0) {
-        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_ERROR, "PhysX hardware crash detected (code=%d)", static_cast<int>(errorState));
+        Murvane_nsp::mvTraceMgr::getInstance()->logTrace(
+            Murvane_nsp::MV_TRACE_ERROR, "PhysX hardware crash detected (code=%d)", static_cast<int>(errorState));
         physicsStatus().hardwareCrash = true;
         return;
     }
@@ -56,10 +57,7 @@ void copyFluids(PhysicsSceneSlot& slot)
     }
 }
 
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void allScenesStepThread(PhysicsWorld* world, bool threadsSync)
 {
@@ -277,4 +275,4 @@ void resetStepCounters(PhysicsWorld& world)
     }
 }
 
-}  // namespace physics
+} // namespace physics

@@ -40,4 +40,4 @@ unsigned totalParticleCount(PhysicsWorld& world);
 // Called when the warm-up ends: the counted steps start again from 0.
 void resetStepCounters(PhysicsWorld& world);
 
-}  // namespace physics
+} // namespace physics

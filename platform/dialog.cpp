@@ -255,8 +255,8 @@ std::intptr_t sendControlMessage(Control& control, ControlMessage message, std::
 
 void sendCommand(Dialog& dialog, int id, int notification)
 {
-    const auto wParam = static_cast<std::uintptr_t>(static_cast<std::uint16_t>(id)) |
-                        (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(notification)) << 16);
+    const auto wParam = static_cast<std::uintptr_t>(static_cast<std::uint16_t>(id))
+        | (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(notification)) << 16);
     dialog.send(DialogMessage::Command, wParam, reinterpret_cast<std::intptr_t>(dialog.control(id)));
 }
 
@@ -371,30 +371,15 @@ void moveMouse(Dialog& dialog, int x, int y)
     sendControlMessage(*target, ControlMessage::MouseMove, 0, packWords(x - rect.x, y - rect.y));
 }
 
-void setCapture(Control* control)
-{
-    gCapture = control;
-}
+void setCapture(Control* control) { gCapture = control; }
 
-void releaseCapture()
-{
-    gCapture = nullptr;
-}
+void releaseCapture() { gCapture = nullptr; }
 
-Control* captureHolder()
-{
-    return gCapture;
-}
+Control* captureHolder() { return gCapture; }
 
-void setDialogCursor(SystemCursor cursor)
-{
-    gCursor = cursor;
-}
+void setDialogCursor(SystemCursor cursor) { gCursor = cursor; }
 
-SystemCursor dialogCursor()
-{
-    return gCursor;
-}
+SystemCursor dialogCursor() { return gCursor; }
 
 Font* createFont(const Font& logical)
 {
@@ -410,9 +395,6 @@ void deleteFont(Font* font)
     delete font;
 }
 
-int liveFontCount()
-{
-    return gLiveFonts;
-}
+int liveFontCount() { return gLiveFonts; }
 
 } // namespace platform

@@ -27,25 +27,25 @@ namespace platform {
 class Window;
 
 enum class ControlKind : std::uint8_t {
-    Static,    // text; with kStyleNotify a click sends a command
-    Button,    // push button
-    CheckBox,  // automatic check box: a click toggles it
-    Edit,      // one-line text box
+    Static, // text; with kStyleNotify a click sends a command
+    Button, // push button
+    CheckBox, // automatic check box: a click toggles it
+    Edit, // one-line text box
     ComboList, // drop-down list
-    GroupBox,  // frame with a caption
-    Bitmap,    // picture
+    GroupBox, // frame with a caption
+    Bitmap, // picture
 };
 
 // Style bits of a control.
 inline constexpr unsigned kStyleDefaultButton = 1u << 0; // Enter presses it
-inline constexpr unsigned kStyleMultiline = 1u << 1;     // button text on two lines ("\r\n")
-inline constexpr unsigned kStyleNumbersOnly = 1u << 2;   // edit takes digits only
-inline constexpr unsigned kStylePassword = 1u << 3;      // edit shows bullets
-inline constexpr unsigned kStyleCentre = 1u << 4;        // text centred
-inline constexpr unsigned kStyleRight = 1u << 5;         // text right-aligned
-inline constexpr unsigned kStyleNotify = 1u << 6;        // static: clicks send commands
-inline constexpr unsigned kStyleDisabled = 1u << 7;      // starts disabled
-inline constexpr unsigned kStyleReadOnly = 1u << 8;      // edit: shows its text, takes no typing
+inline constexpr unsigned kStyleMultiline = 1u << 1; // button text on two lines ("\r\n")
+inline constexpr unsigned kStyleNumbersOnly = 1u << 2; // edit takes digits only
+inline constexpr unsigned kStylePassword = 1u << 3; // edit shows bullets
+inline constexpr unsigned kStyleCentre = 1u << 4; // text centred
+inline constexpr unsigned kStyleRight = 1u << 5; // text right-aligned
+inline constexpr unsigned kStyleNotify = 1u << 6; // static: clicks send commands
+inline constexpr unsigned kStyleDisabled = 1u << 7; // starts disabled
+inline constexpr unsigned kStyleReadOnly = 1u << 8; // edit: shows its text, takes no typing
 
 inline constexpr int kNoControlId = -1;
 // Command ids every dialog knows.
@@ -64,13 +64,13 @@ struct ControlTemplate {
     int x = 0, y = 0, width = 0, height = 0; // dialog units
     unsigned style = 0;
     const Bitmap* bitmap = nullptr; // ControlKind::Bitmap
-    int textLimit = 0;              // Edit: most characters, 0 = no limit
+    int textLimit = 0; // Edit: most characters, 0 = no limit
 };
 
 // A control by its id, kind, text, rectangle (dialog units) and style.
 inline ControlTemplate controlItem(int id, ControlKind kind, std::string text, int x, int y, int width, int height, unsigned style = 0)
 {
-    return ControlTemplate { id, kind, std::move(text), x, y, width, height, style };
+    return ControlTemplate {id, kind, std::move(text), x, y, width, height, style};
 }
 
 struct DialogTemplate {
@@ -93,11 +93,11 @@ enum class SystemCursor { Arrow, Hand };
 
 // Messages of the dialog's window procedure (and so of dialog procedures).
 enum class DialogMessage {
-    InitDialog,  // lParam: the value given to createDialog / runModalDialog
-    Command,     // wParam: control id in the low word, notification in the high word; lParam: Control*
+    InitDialog, // lParam: the value given to createDialog / runModalDialog
+    Command, // wParam: control id in the low word, notification in the high word; lParam: Control*
     ColorStatic, // statics, group boxes and read-only edits. wParam: StaticColours* to fill;
                  // lParam: Control*. Nonzero result: handled
-    Close,       // the close box; default: command kIdCancel
+    Close, // the close box; default: command kIdCancel
     Destroy,
 };
 
@@ -105,14 +105,14 @@ enum class DialogMessage {
 enum class ControlMessage {
     SetCursor, // the mouse is over the control; nonzero result: cursor set
     MouseMove, // lParam: packed client position (packWords), relative to the control
-    Click,     // the user pressed and released the mouse on it
+    Click, // the user pressed and released the mouse on it
     Destroy,
 };
 
 struct StaticColours {
     std::uint32_t text = 0x000000; // 0xRRGGBB
-    bool filled = false;           // false: transparent
-    std::uint32_t background = 0;  // 0xRRGGBB, when filled
+    bool filled = false; // false: transparent
+    std::uint32_t background = 0; // 0xRRGGBB, when filled
 };
 
 class Dialog;
@@ -135,8 +135,8 @@ struct Control {
     bool enabled = true;
     bool checked = false;
     std::vector<std::string> entries; // ComboList
-    int selection = -1;               // ComboList: -1 none
-    const Font* font = nullptr;       // the dialog's font unless set
+    int selection = -1; // ComboList: -1 none
+    const Font* font = nullptr; // the dialog's font unless set
     ControlProc procedure = nullptr;
     Properties properties;
 };

@@ -21,15 +21,9 @@ void showDialogsHeadless(HeadlessDriver driver)
     gDriver = std::move(driver);
 }
 
-bool dialogsAreHeadless()
-{
-    return gHeadless;
-}
+bool dialogsAreHeadless() { return gHeadless; }
 
-bool dialogsCanBeShown()
-{
-    return gHeadless || detail::displayAvailable();
-}
+bool dialogsCanBeShown() { return gHeadless || detail::displayAvailable(); }
 
 Dialog* createDialog(const DialogTemplate& dialogTemplate, DialogProc procedure, Window* owner, std::intptr_t initParam)
 {

@@ -12,10 +12,7 @@
 
 namespace platform {
 
-int fontPixelHeight(int points)
-{
-    return mulDiv(points, 96, 72);
-}
+int fontPixelHeight(int points) { return mulDiv(points, 96, 72); }
 
 int mulDiv(int a, int b, int c)
 {
@@ -35,7 +32,7 @@ DialogBaseUnits measureBaseUnits(const std::string& fontFile, int pixelHeight)
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) == 0) {
             long advance = 0; // 26.6 fixed point
             bool complete = true;
-            for (const char* letters : { "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz" }) {
+            for (const char* letters : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"}) {
                 for (const char* c = letters; *c; ++c) {
                     if (FT_Load_Char(face, static_cast<FT_ULong>(*c), FT_LOAD_DEFAULT) != 0)
                         complete = false;
@@ -70,7 +67,7 @@ DialogBaseUnits dialogBaseUnits(const Font& font)
 
 PixelRect dialogUnitsToPixels(int x, int y, int width, int height, DialogBaseUnits units)
 {
-    return { mulDiv(x, units.x, 4), mulDiv(y, units.y, 8), mulDiv(width, units.x, 4), mulDiv(height, units.y, 8) };
+    return {mulDiv(x, units.x, 4), mulDiv(y, units.y, 8), mulDiv(width, units.x, 4), mulDiv(height, units.y, 8)};
 }
 
 } // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 struct Font;
 
 struct DialogBaseUnits {
-    int x = 6;  // average character width, pixels
+    int x = 6; // average character width, pixels
     int y = 13; // character height, pixels
 };
 

@@ -19,9 +19,9 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <cfloat>
 #include <cstring>
+#include <functional>
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -56,10 +56,7 @@ std::map<const Dialog*, std::unique_ptr<DialogView>> gViews; // main thread only
 SDL_Cursor* gHandCursor = nullptr;
 SDL_Cursor* gArrowCursor = nullptr;
 
-void later(DialogView& view, std::function<void()> action)
-{
-    view.actions.push_back(std::move(action));
-}
+void later(DialogView& view, std::function<void()> action) { view.actions.push_back(std::move(action)); }
 
 bool isLiveView(const DialogView* view)
 {
@@ -70,20 +67,11 @@ bool isLiveView(const DialogView* view)
     return false;
 }
 
-ImU32 fromRgb(std::uint32_t rgb)
-{
-    return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
-}
+ImU32 fromRgb(std::uint32_t rgb) { return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255); }
 
-ImVec2 topLeft(const PixelRect& r)
-{
-    return ImVec2(static_cast<float>(r.x), static_cast<float>(r.y));
-}
+ImVec2 topLeft(const PixelRect& r) { return ImVec2(static_cast<float>(r.x), static_cast<float>(r.y)); }
 
-ImVec2 size(const PixelRect& r)
-{
-    return ImVec2(static_cast<float>(r.width), static_cast<float>(r.height));
-}
+ImVec2 size(const PixelRect& r) { return ImVec2(static_cast<float>(r.width), static_cast<float>(r.height)); }
 
 void applyCursor(DialogView& view)
 {
@@ -197,7 +185,8 @@ void drawButton(DialogView& view, Control& control, const PixelRect& r)
 void drawCheckBox(DialogView& view, Control& control, const PixelRect& r)
 {
     Dialog& dialog = *view.dialog;
-    ImGui::SetCursorPos(ImVec2(static_cast<float>(r.x), static_cast<float>(r.y) + (static_cast<float>(r.height) - ImGui::GetFrameHeight()) * 0.5f));
+    ImGui::SetCursorPos(
+        ImVec2(static_cast<float>(r.x), static_cast<float>(r.y) + (static_cast<float>(r.height) - ImGui::GetFrameHeight()) * 0.5f));
     ImGui::PushID(control.id);
     ImGui::BeginDisabled(!control.enabled);
     bool checked = control.checked;
@@ -207,10 +196,7 @@ void drawCheckBox(DialogView& view, Control& control, const PixelRect& r)
     ImGui::PopID();
 }
 
-int digitsOnly(ImGuiInputTextCallbackData* data)
-{
-    return (data->EventChar >= '0' && data->EventChar <= '9') ? 0 : 1;
-}
+int digitsOnly(ImGuiInputTextCallbackData* data) { return (data->EventChar >= '0' && data->EventChar <= '9') ? 0 : 1; }
 
 // A read-only edit: a sunken frame with its text, coloured as a static is.
 void drawReadOnlyEdit(DialogView& view, Control& control, const PixelRect& r)
@@ -222,7 +208,7 @@ void drawReadOnlyEdit(DialogView& view, Control& control, const PixelRect& r)
     if (colours.filled)
         draw->AddRectFilled(a, b, fromRgb(colours.background));
     draw->AddRect(a, b, kFrame);
-    const PixelRect inside { r.x + 2, r.y, r.width - 4, r.height };
+    const PixelRect inside {r.x + 2, r.y, r.width - 4, r.height};
     drawText(draw, control, inside, control.enabled ? fromRgb(colours.text) : kGreyText, horizontalAlignment(control), 0.5f);
 }
 
@@ -250,7 +236,7 @@ void drawEdit(DialogView& view, Control& control, const PixelRect& r)
         view.imguiFocus = control.id;
     }
     const bool changed = ImGui::InputText("##edit", buffer, capacity < sizeof buffer ? capacity : sizeof buffer, flags,
-                                          (flags & ImGuiInputTextFlags_CallbackCharFilter) ? digitsOnly : nullptr);
+        (flags & ImGuiInputTextFlags_CallbackCharFilter) ? digitsOnly : nullptr);
     if (ImGui::IsItemActivated()) {
         view.imguiFocus = control.id;
         dialog.setFocus(control.id);
@@ -270,7 +256,8 @@ void drawComboList(DialogView& view, Control& control, const PixelRect& r)
     ImGui::BeginDisabled(!control.enabled);
     const std::string preview = control.selection >= 0 ? control.entries[static_cast<std::size_t>(control.selection)] : std::string();
     // The template's height is the dropped list's.
-    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, static_cast<float>(r.height) - ImGui::GetFrameHeight() + 2.0f * static_cast<float>(view.units.y)));
+    ImGui::SetNextWindowSizeConstraints(
+        ImVec2(0, 0), ImVec2(FLT_MAX, static_cast<float>(r.height) - ImGui::GetFrameHeight() + 2.0f * static_cast<float>(view.units.y)));
     if (ImGui::BeginCombo("##list", preview.c_str())) {
         for (int i = 0; i < static_cast<int>(control.entries.size()); ++i) {
             ImGui::PushID(i);
@@ -296,7 +283,7 @@ void drawGroupBox(DialogView& view, Control& control, const PixelRect& r)
     const float width = ImGui::CalcTextSize(control.text.c_str()).x;
     const ImVec2 textAt(static_cast<float>(r.x) + 6.0f, static_cast<float>(r.y));
     draw->AddRectFilled(ImVec2(textAt.x - 2.0f, textAt.y), ImVec2(textAt.x + width + 2.0f, textAt.y + ImGui::GetFontSize()),
-                        colours.filled ? fromRgb(colours.background) : kDialogFace);
+        colours.filled ? fromRgb(colours.background) : kDialogFace);
     draw->AddText(textAt, control.enabled ? fromRgb(colours.text) : kGreyText, control.text.c_str());
 }
 
@@ -305,8 +292,7 @@ void drawFocus(const Dialog& dialog, const Control& control, const PixelRect& r)
     if (control.id != dialog.focus() || control.kind == ControlKind::Edit || control.kind == ControlKind::ComboList)
         return;
     ImGui::GetWindowDrawList()->AddRect(ImVec2(static_cast<float>(r.x) + 2.0f, static_cast<float>(r.y) + 1.0f),
-                                        ImVec2(static_cast<float>(r.x + r.width) - 2.0f, static_cast<float>(r.y + r.height) - 1.0f),
-                                        IM_COL32(0, 0, 0, 140));
+        ImVec2(static_cast<float>(r.x + r.width) - 2.0f, static_cast<float>(r.y + r.height) - 1.0f), IM_COL32(0, 0, 0, 140));
 }
 
 void drawControls(DialogView& view)
@@ -316,12 +302,24 @@ void drawControls(DialogView& view)
         Control& control = *item;
         const PixelRect r = dialogUnitsToPixels(control.x, control.y, control.width, control.height, view.units);
         switch (control.kind) {
-        case ControlKind::Static: drawStatic(view, control, r); break;
-        case ControlKind::Button: drawButton(view, control, r); break;
-        case ControlKind::CheckBox: drawCheckBox(view, control, r); break;
-        case ControlKind::Edit: drawEdit(view, control, r); break;
-        case ControlKind::ComboList: drawComboList(view, control, r); break;
-        case ControlKind::GroupBox: drawGroupBox(view, control, r); break;
+        case ControlKind::Static:
+            drawStatic(view, control, r);
+            break;
+        case ControlKind::Button:
+            drawButton(view, control, r);
+            break;
+        case ControlKind::CheckBox:
+            drawCheckBox(view, control, r);
+            break;
+        case ControlKind::Edit:
+            drawEdit(view, control, r);
+            break;
+        case ControlKind::ComboList:
+            drawComboList(view, control, r);
+            break;
+        case ControlKind::GroupBox:
+            drawGroupBox(view, control, r);
+            break;
         case ControlKind::Bitmap:
             if (control.bitmap && !control.bitmap->rgba.empty()) {
                 ImGui::SetCursorPos(topLeft(r));
@@ -343,7 +341,8 @@ void drawOneFrame(DialogView& view)
     getClientSize(view.window, width, height);
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     const Uint64 now = SDL_GetPerformanceCounter();
-    io.DeltaTime = view.lastFrame ? static_cast<float>(now - view.lastFrame) / static_cast<float>(SDL_GetPerformanceFrequency()) : 1.0f / 60.0f;
+    io.DeltaTime
+        = view.lastFrame ? static_cast<float>(now - view.lastFrame) / static_cast<float>(SDL_GetPerformanceFrequency()) : 1.0f / 60.0f;
     if (io.DeltaTime <= 0.0f)
         io.DeltaTime = 1.0f / 1000.0f;
     view.lastFrame = now;
@@ -356,8 +355,8 @@ void drawOneFrame(DialogView& view)
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
     ImGui::Begin("##dialog", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus
+            | ImGuiWindowFlags_NoScrollWithMouse);
     const bool enabled = isWindowEnabled(view.window);
     ImGui::BeginDisabled(!enabled);
     drawControls(view);
@@ -412,10 +411,7 @@ bool drawViews()
     return pending;
 }
 
-int imguiKey(SDL_Scancode code)
-{
-    return static_cast<int>(code);
-}
+int imguiKey(SDL_Scancode code) { return static_cast<int>(code); }
 
 void setKeyMap(ImGuiIO& io)
 {
@@ -485,7 +481,7 @@ void onEvent(DialogView& view, const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         if (event.button.button >= 1 && event.button.button <= 3) {
             io.MousePos = ImVec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-            const int index[] = { 0, 0, 2, 1 };
+            const int index[] = {0, 0, 2, 1};
             io.MouseDown[index[event.button.button]] = event.type == SDL_MOUSEBUTTONDOWN;
             // Each press and release gets a frame of its own, so a quick
             // click is still seen as one.

@@ -28,9 +28,6 @@ std::string matchFontFile(const std::string& family)
     return path;
 }
 
-std::string matchDialogFontFile(const std::string& face)
-{
-    return matchFontFile(face + ",Arial");
-}
+std::string matchDialogFontFile(const std::string& face) { return matchFontFile(face + ",Arial"); }
 
 } // namespace platform

@@ -58,20 +58,11 @@ GlContext::~GlContext()
     destroyWindow(state_->ownWindow);
 }
 
-bool GlContext::makeCurrent()
-{
-    return SDL_GL_MakeCurrent(state_->window->sdl, state_->context) == 0;
-}
+bool GlContext::makeCurrent() { return SDL_GL_MakeCurrent(state_->window->sdl, state_->context) == 0; }
 
-void GlContext::releaseCurrent()
-{
-    SDL_GL_MakeCurrent(state_->window->sdl, nullptr);
-}
+void GlContext::releaseCurrent() { SDL_GL_MakeCurrent(state_->window->sdl, nullptr); }
 
-void GlContext::swapBuffers()
-{
-    SDL_GL_SwapWindow(state_->window->sdl);
-}
+void GlContext::swapBuffers() { SDL_GL_SwapWindow(state_->window->sdl); }
 
 int GlContext::samples() const
 {

@@ -70,8 +70,8 @@ public:
     {
         const std::string label = menuLabel(text);
         XSetForeground(display, gc, kText);
-        XDrawString(display, window, gc, x, top + (rowHeight + font->ascent - font->descent) / 2, label.c_str(),
-                    static_cast<int>(label.size()));
+        XDrawString(
+            display, window, gc, x, top + (rowHeight + font->ascent - font->descent) / 2, label.c_str(), static_cast<int>(label.size()));
     }
 
     void drawBar()
@@ -84,7 +84,8 @@ public:
         for (std::size_t i = 0; i < menus.size(); ++i) {
             if (static_cast<int>(i) == openMenu) {
                 XSetForeground(display, gc, kHighlight);
-                XFillRectangle(display, bar, gc, menuX[i], 0, static_cast<unsigned>(menuX[i + 1] - menuX[i]), static_cast<unsigned>(height));
+                XFillRectangle(
+                    display, bar, gc, menuX[i], 0, static_cast<unsigned>(menuX[i + 1] - menuX[i]), static_cast<unsigned>(height));
             }
             drawText(bar, menuX[i] + kPadding, 0, height, menus[i].text);
         }
@@ -129,18 +130,19 @@ public:
         openMenu = menu;
         int rootX = 0, rootY = 0;
         ::Window child = 0;
-        XTranslateCoordinates(display, bar, DefaultRootWindow(display), menuX[static_cast<std::size_t>(menu)], height, &rootX, &rootY, &child);
+        XTranslateCoordinates(
+            display, bar, DefaultRootWindow(display), menuX[static_cast<std::size_t>(menu)], height, &rootX, &rootY, &child);
         XSetWindowAttributes attributes {};
         attributes.override_redirect = True;
         attributes.background_pixel = kFace;
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
         const auto rows = static_cast<unsigned>(itemHeight() * static_cast<int>(menus[static_cast<std::size_t>(menu)].items.size()));
         popup = XCreateWindow(display, DefaultRootWindow(display), rootX, rootY, kPopupWidth, std::max(rows, 1u), 0, CopyFromParent,
-                              InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+            InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
         XMapRaised(display, popup);
         // Clicks anywhere come to the pop-up, so one outside it closes it.
-        XGrabPointer(display, popup, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
-                     None, None, CurrentTime);
+        XGrabPointer(display, popup, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
+            None, CurrentTime);
         drawBar();
         XFlush(display);
     }
@@ -284,8 +286,7 @@ MenuBarViewPtr attachMenuBar(Window* window, const MenuBar& menus)
     attributes.background_pixel = kFace;
     attributes.event_mask = ExposureMask | ButtonPressMask;
     view->bar = XCreateWindow(view->display, info.info.x11.window, 0, 0, static_cast<unsigned>(std::max(width, 1)),
-                              static_cast<unsigned>(view->height), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
-                              &attributes);
+        static_cast<unsigned>(view->height), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     view->gc = XCreateGC(view->display, view->bar, 0, nullptr);
     XSetFont(view->display, view->gc, view->font->fid);
     XMapRaised(view->display, view->bar);
@@ -295,10 +296,7 @@ MenuBarViewPtr attachMenuBar(Window* window, const MenuBar& menus)
     return view;
 }
 
-int menuBarHeight(const MenuBarView* view)
-{
-    return view ? view->height : 0;
-}
+int menuBarHeight(const MenuBarView* view) { return view ? view->height : 0; }
 
 } // namespace detail
 

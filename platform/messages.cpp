@@ -114,17 +114,15 @@ void translateKey(const SDL_KeyboardEvent& event)
 }
 
 // A mouse position in the window's client area, below its menu bar.
-std::intptr_t clientPosition(const Window* window, int x, int y)
-{
-    return packWords(x, y - detail::menuBarHeight(window->menuBar.get()));
-}
+std::intptr_t clientPosition(const Window* window, int x, int y) { return packWords(x, y - detail::menuBarHeight(window->menuBar.get())); }
 
 void translateMouse(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_MOUSEMOTION:
         if (Window* window = detail::findWindow(event.motion.windowID))
-            detail::dispatch(window, Message::MouseMove, mouseKeyState(event.motion.state), clientPosition(window, event.motion.x, event.motion.y));
+            detail::dispatch(
+                window, Message::MouseMove, mouseKeyState(event.motion.state), clientPosition(window, event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -138,7 +136,8 @@ void translateMouse(const SDL_Event& event)
         else
             break;
         if (window)
-            detail::dispatch(window, message, mouseKeyState(SDL_GetMouseState(nullptr, nullptr)), clientPosition(window, event.button.x, event.button.y));
+            detail::dispatch(window, message, mouseKeyState(SDL_GetMouseState(nullptr, nullptr)),
+                clientPosition(window, event.button.x, event.button.y));
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -149,7 +148,8 @@ void translateMouse(const SDL_Event& event)
         if (window && notches != 0) {
             int x = 0, y = 0;
             const std::uintptr_t state = mouseKeyState(SDL_GetMouseState(&x, &y));
-            const auto wParam = static_cast<std::uintptr_t>(static_cast<std::uint32_t>(packWords(static_cast<int>(state), notches * kWheelDelta)));
+            const auto wParam
+                = static_cast<std::uintptr_t>(static_cast<std::uint32_t>(packWords(static_cast<int>(state), notches * kWheelDelta)));
             detail::dispatch(window, Message::MouseWheel, wParam, clientPosition(window, x, y));
         }
         break;
@@ -163,22 +163,26 @@ void translateMouse(const SDL_Event& event)
 unsigned eventWindowId(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_WINDOWEVENT:
+        return event.window.windowID;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return event.key.windowID;
-    case SDL_TEXTINPUT: return event.text.windowID;
-    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_KEYUP:
+        return event.key.windowID;
+    case SDL_TEXTINPUT:
+        return event.text.windowID;
+    case SDL_MOUSEMOTION:
+        return event.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return event.button.windowID;
-    case SDL_MOUSEWHEEL: return event.wheel.windowID;
-    default: return 0;
+    case SDL_MOUSEBUTTONUP:
+        return event.button.windowID;
+    case SDL_MOUSEWHEEL:
+        return event.wheel.windowID;
+    default:
+        return 0;
     }
 }
 
-bool isInputEvent(const SDL_Event& event)
-{
-    return event.type != SDL_WINDOWEVENT || event.window.event == SDL_WINDOWEVENT_CLOSE;
-}
+bool isInputEvent(const SDL_Event& event) { return event.type != SDL_WINDOWEVENT || event.window.event == SDL_WINDOWEVENT_CLOSE; }
 
 void translate(const SDL_Event& event)
 {
@@ -223,7 +227,7 @@ void postMessage(Window* window, Message message, std::uintptr_t wParam, std::in
 {
     if (!window)
         return;
-    Posted posted { Posted::Kind::WindowMessage };
+    Posted posted {Posted::Kind::WindowMessage};
     posted.windowId = window->id;
     posted.message = message;
     posted.wParam = wParam;
@@ -233,7 +237,7 @@ void postMessage(Window* window, Message message, std::uintptr_t wParam, std::in
 
 void postQuitMessage(int exitCode)
 {
-    Posted posted { Posted::Kind::Quit };
+    Posted posted {Posted::Kind::Quit};
     posted.exitCode = exitCode;
     enqueue(std::move(posted));
 }
@@ -244,7 +248,7 @@ void runOnMainThread(std::function<void()> work)
         work();
         return;
     }
-    Posted posted { Posted::Kind::Work };
+    Posted posted {Posted::Kind::Work};
     posted.work = std::move(work);
     enqueue(std::move(posted));
 }

@@ -14,19 +14,19 @@ namespace platform {
 class Window;
 
 enum class Message : unsigned {
-    Create,          // sent while createWindow makes the window
-    Size,            // wParam: size type (below); lParam: packed client width, height
-    Close,           // the user (or a posted request) asks to close the window
+    Create, // sent while createWindow makes the window
+    Size, // wParam: size type (below); lParam: packed client width, height
+    Close, // the user (or a posted request) asks to close the window
     EraseBackground, // the window was uncovered
-    KeyDown,         // wParam: virtual-key code (platform/keys.h); lParam bit 30: auto-repeat
-    Char,            // wParam: character code
-    Command,         // wParam: command id
-    MouseMove,       // wParam: mouse key state (below); lParam: packed client x, y
+    KeyDown, // wParam: virtual-key code (platform/keys.h); lParam bit 30: auto-repeat
+    Char, // wParam: character code
+    Command, // wParam: command id
+    MouseMove, // wParam: mouse key state (below); lParam: packed client x, y
     LeftButtonDown,
     LeftButtonUp,
     RightButtonDown,
     RightButtonUp,
-    MouseWheel,      // wParam: key state in the low word, signed wheel delta (120 a notch) in the high word
+    MouseWheel, // wParam: key state in the low word, signed wheel delta (120 a notch) in the high word
 };
 
 // Size types of Message::Size.
@@ -47,8 +47,8 @@ inline constexpr int kWheelDelta = 120;
 // Two signed 16-bit values in one parameter, low word first.
 constexpr std::intptr_t packWords(int low, int high)
 {
-    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16) |
-                                      static_cast<std::uint16_t>(low));
+    return static_cast<std::intptr_t>(
+        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16) | static_cast<std::uint16_t>(low));
 }
 constexpr int lowWord(std::uintptr_t value) { return static_cast<std::int16_t>(value & 0xFFFF); }
 constexpr int highWord(std::uintptr_t value) { return static_cast<std::int16_t>((value >> 16) & 0xFFFF); }

@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 std::atomic<std::thread::id> gMainThread;
-std::atomic<bool> gOffscreen { false };
+std::atomic<bool> gOffscreen {false};
 
 bool named(const char* variable)
 {
@@ -22,20 +22,11 @@ bool named(const char* variable)
 }
 } // namespace
 
-bool displayServerNamed()
-{
-    return named("DISPLAY") || named("WAYLAND_DISPLAY");
-}
+bool displayServerNamed() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
 
-void useOffscreenVideo()
-{
-    gOffscreen = true;
-}
+void useOffscreenVideo() { gOffscreen = true; }
 
-bool offscreenVideo()
-{
-    return gOffscreen;
-}
+bool offscreenVideo() { return gOffscreen; }
 
 namespace detail {
 
@@ -54,10 +45,7 @@ bool ensureVideo()
     return ready;
 }
 
-bool isMainThread()
-{
-    return gMainThread.load() == std::this_thread::get_id();
-}
+bool isMainThread() { return gMainThread.load() == std::this_thread::get_id(); }
 
 } // namespace detail
 

@@ -4,9 +4,6 @@
 
 namespace platform {
 
-bool standardErrorIsTerminal()
-{
-    return isatty(STDERR_FILENO) == 1;
-}
+bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 } // namespace platform

@@ -53,7 +53,7 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::watch()
 {
     bool seen = false;
-    pollfd fds[2] = { { signalFd_, POLLIN, 0 }, { stopFd_, POLLIN, 0 } };
+    pollfd fds[2] = {{signalFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
     while (poll(fds, 2, -1) >= 0 || errno == EINTR) {
         if (fds[1].revents & POLLIN)
             return;

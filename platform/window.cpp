@@ -73,8 +73,8 @@ void setWindowIcon(Window* window, const Bitmap& icon)
 {
     if (!window || icon.rgba.empty())
         return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32,
-                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return;
     SDL_SetWindowIcon(window->sdl, surface);
@@ -87,10 +87,7 @@ void setWindowEnabled(Window* window, bool enabled)
         window->enabled = enabled;
 }
 
-bool isWindowEnabled(const Window* window)
-{
-    return window && window->enabled;
-}
+bool isWindowEnabled(const Window* window) { return window && window->enabled; }
 
 void setWindowTitle(Window* window, const std::string& title)
 {

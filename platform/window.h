@@ -20,7 +20,7 @@ struct WindowOptions {
     bool minimizable = true;
     int msaaSamples = 0; // multisample buffers for GL contexts of this window
     WindowProc procedure = nullptr; // gets Message::Create before createWindow returns
-    MenuBar menuBar;                // none when empty; never on a full-screen window; adds to the height
+    MenuBar menuBar; // none when empty; never on a full-screen window; adds to the height
 };
 
 // Null when the window system refuses (no display, no matching visual).

@@ -53,4 +53,4 @@ void main()
 )";
 }
 
-}  // namespace render
+} // namespace render

@@ -13,4 +13,4 @@ std::string backgroundVertexShaderSource();
 // integerGlslHeader.
 std::string backgroundPixelShaderSource(const std::string& header, int iterations);
 
-}  // namespace render
+} // namespace render

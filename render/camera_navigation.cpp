@@ -19,25 +19,27 @@ namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr std::size_t kMaxPendingInput = 4096;
 
-float distanceFromOrigin(const mvCamera* camera)
-{
-    return Murvane_nsp::length3(camera->getTripod()->getPosition());
-}
+float distanceFromOrigin(const mvCamera* camera) { return Murvane_nsp::length3(camera->getTripod()->getPosition()); }
 
 void applyInput(Demo& d, const NavigationInput& input)
 {
     switch (input.kind) {
-    case NavigationInputKind::LeftButtonDown: onLeftButtonDown(d, input.x, input.y); break;
-    case NavigationInputKind::LeftButtonUp: onLeftButtonUp(d); break;
-    case NavigationInputKind::MouseMove: onMouseMove(d, input.keyFlags, input.x, input.y); break;
-    case NavigationInputKind::MouseWheel: onMouseWheel(d, input.wheelDelta); break;
+    case NavigationInputKind::LeftButtonDown:
+        onLeftButtonDown(d, input.x, input.y);
+        break;
+    case NavigationInputKind::LeftButtonUp:
+        onLeftButtonUp(d);
+        break;
+    case NavigationInputKind::MouseMove:
+        onMouseMove(d, input.keyFlags, input.x, input.y);
+        break;
+    case NavigationInputKind::MouseWheel:
+        onMouseWheel(d, input.wheelDelta);
+        break;
     }
 }
 
-bool keyHeld(const CameraNavigation& nav, int virtualKey)
-{
-    return (nav.keyboardState[virtualKey] & 0x80) != 0;
-}
+bool keyHeld(const CameraNavigation& nav, int virtualKey) { return (nav.keyboardState[virtualKey] & 0x80) != 0; }
 
 } // namespace
 
@@ -93,13 +95,18 @@ void postNavigationMessage(Demo& d, platform::Message message, std::uintptr_t wP
     case platform::Message::MouseMove:
         input.keyFlags = static_cast<int>(wParam & 0xFFFF);
         break;
-    case platform::Message::LeftButtonDown: input.kind = NavigationInputKind::LeftButtonDown; break;
-    case platform::Message::LeftButtonUp: input.kind = NavigationInputKind::LeftButtonUp; break;
+    case platform::Message::LeftButtonDown:
+        input.kind = NavigationInputKind::LeftButtonDown;
+        break;
+    case platform::Message::LeftButtonUp:
+        input.kind = NavigationInputKind::LeftButtonUp;
+        break;
     case platform::Message::MouseWheel:
         input.kind = NavigationInputKind::MouseWheel;
         input.wheelDelta = platform::highWord(wParam);
         break;
-    default: return;
+    default:
+        return;
     }
     input.x = platform::lowWord(position);
     input.y = platform::highWord(position);
@@ -214,7 +221,7 @@ void updateCamera(Demo& d, bool benchmarkRun, float seconds)
         nav.orbitAngle += 10.0f * seconds;
         const float a = nav.orbitAngle * kDegreesToRadians;
         nav.navCamera->setViewParams({18.0f * std::cos(a), 5.0f * std::cos(a) + 10.0f, 18.0f * std::sin(a), 1.0f}, {0.0f, 3.0f, 0.0f, 1.0f},
-                                     {0.0f, 1.0f, 0.0f, 1.0f});
+            {0.0f, 1.0f, 0.0f, 1.0f});
         return;
     }
     const platform::KeyboardState keys = platform::keyboardState();
@@ -237,4 +244,4 @@ void applyHeldKeys(Demo& d, const std::uint8_t keyboard[256], float seconds)
     setInputFlag(d, kInputBackward, 0);
 }
 
-}  // namespace render
+} // namespace render

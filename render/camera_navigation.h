@@ -30,16 +30,16 @@ inline constexpr int kCtrlKeyFlag = 8;
 
 struct NavigationInput {
     NavigationInputKind kind;
-    int x = 0;          // client coordinates (buttons, moves)
+    int x = 0; // client coordinates (buttons, moves)
     int y = 0;
-    int keyFlags = 0;   // moves: kCtrlKeyFlag while Ctrl is held
+    int keyFlags = 0; // moves: kCtrlKeyFlag while Ctrl is held
     int wheelDelta = 0; // wheel: > 0 away from the user
 };
 
 struct CameraNavigation {
     Murvane_nsp::mvCamera* navCamera = nullptr;
     Murvane_nsp::mvVector4 target {0.0f, 3.0f, 0.0f, 1.0f};
-    float yaw = 60.0f;   // degrees
+    float yaw = 60.0f; // degrees
     float pitch = 40.0f; // degrees
     int rotateAnchor[2] = {0, 0};
     int panAnchor[2] = {0, 0};
@@ -90,4 +90,4 @@ void onLeftButtonUp(Demo& d);
 void onMouseMove(Demo& d, int keyFlags, int x, int y);
 void onMouseWheel(Demo& d, int wheelDelta);
 
-}  // namespace render
+} // namespace render

@@ -199,4 +199,4 @@ void shutdownDemo()
     releaseRenderWindow(d);
 }
 
-}  // namespace render
+} // namespace render

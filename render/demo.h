@@ -29,17 +29,17 @@ inline constexpr int kInputDemoRunning = 0; // set last by initDemo, cleared fir
 
 struct Demo {
     Murvane_nsp::mvRenderWindow* renderWindow = nullptr;
-    int width = 0;  // client size the run draws at
+    int width = 0; // client size the run draws at
     int height = 0;
     float sceneTime = 0.0f; // seconds of frame time since initDemo
 
     std::array<std::atomic<int>, 12> inputFlags {};
 
     // Run toggles, reset by every run.
-    std::atomic<bool> particlesVisible { true };
-    std::atomic<bool> helpShown { false };
-    std::atomic<bool> temperatureGraphShown { true };
-    std::atomic<bool> screenshotRequested { false };
+    std::atomic<bool> particlesVisible {true};
+    std::atomic<bool> helpShown {false};
+    std::atomic<bool> temperatureGraphShown {true};
+    std::atomic<bool> screenshotRequested {false};
     unsigned screenshotCounter = 0; // render thread; every run counts from 0
 
     int glMajor = 0; // OpenGL version of the run's window
@@ -52,11 +52,11 @@ struct Demo {
     bool firstFrame = false; // set at the end of initDemo, cleared by the first drawScene
 
     std::unique_ptr<physics::PhysicsWorld> physics = std::make_unique<physics::PhysicsWorld>();
-    std::atomic<bool> statsDumpRequested { false }; // key K; the dump runs on the render thread
+    std::atomic<bool> statsDumpRequested {false}; // key K; the dump runs on the render thread
 
     monitor::GpuMonitoring gpus;
     float runningTime = 0.0f; // seconds of frame time since the run loop started
-    float lastTick = 0.0f;    // runningTime at the last one-second reading
+    float lastTick = 0.0f; // runningTime at the last one-second reading
     float warmupStart = 0.0f; // sceneTime when the fluids were first full; 0: not yet
     unsigned particleTotal = 0;
 
@@ -78,4 +78,4 @@ bool initPhysicsOnlyDemo(int width, int height);
 // after a failed start.
 void shutdownDemo();
 
-}  // namespace render
+} // namespace render

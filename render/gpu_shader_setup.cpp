@@ -26,7 +26,7 @@ ShaderErrorReport defaultShaderErrorReport()
 }
 
 ShaderCreation createDemoShader(const char* name, const std::string& vertexSource, const std::string& pixelSource, mvGpuShader*& shader,
-                                const std::function<void(mvGpuShader&)>& setStartValues, const ShaderErrorReport& report)
+    const std::function<void(mvGpuShader&)>& setStartValues, const ShaderErrorReport& report)
 {
     shader = mvGpuShaderMgr::getInstance()->createGPUShader(name);
     if (!shader)
@@ -46,4 +46,4 @@ ShaderCreation createDemoShader(const char* name, const std::string& vertexSourc
     return ShaderCreation::Created;
 }
 
-}  // namespace render
+} // namespace render

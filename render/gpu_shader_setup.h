@@ -24,12 +24,12 @@ ShaderErrorReport defaultShaderErrorReport();
 enum class ShaderCreation {
     Created,
     Skipped, // the engine made no shader: it stays null, nothing is reported
-    Failed,  // a stage was refused and reported; `shader` holds the failed shader
+    Failed, // a stage was refused and reported; `shader` holds the failed shader
 };
 
 // `setStartValues` runs while the shader is bound (samplers, uniforms).
 ShaderCreation createDemoShader(const char* name, const std::string& vertexSource, const std::string& pixelSource,
-                                Murvane_nsp::mvGpuShader*& shader, const std::function<void(Murvane_nsp::mvGpuShader&)>& setStartValues,
-                                const ShaderErrorReport& report = defaultShaderErrorReport());
+    Murvane_nsp::mvGpuShader*& shader, const std::function<void(Murvane_nsp::mvGpuShader&)>& setStartValues,
+    const ShaderErrorReport& report = defaultShaderErrorReport());
 
-}  // namespace render
+} // namespace render

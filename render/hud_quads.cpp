@@ -65,18 +65,15 @@ void createLogoQuads(HudQuads& hud, mvScene* scene, int width, int height)
         hud.logoTexture->changePixelFormat(mvTexture::MV_PIXEL_RGBA);
         hud.logoTexture->updateOpacityMap(0.1f, 1.0f);
         hud.logoQuad = createQuad(scene, "", 256.0f, 128.0f, 120.0f - halfW, 60.0f - halfH, 0.0f,
-                                  createHudMaterial("logo_mat", hud.logoTexture, MV_BLEND_ONE, MV_BLEND_ONE_MINUS_SRC_ALPHA));
+            createHudMaterial("logo_mat", hud.logoTexture, MV_BLEND_ONE, MV_BLEND_ONE_MINUS_SRC_ALPHA));
     }
     hud.physxLogoTexture = textures->createTexture2D("nvphysxlogotex", kEngineLogoJpeg, kEngineLogoJpegSize);
     if (hud.physxLogoTexture)
         hud.physxLogoQuad = createQuad(scene, "", 240.0f, 102.0f, halfW - 120.0f, 40.0f - halfH, 0.0f,
-                                       createHudMaterial("physxlogo_mat", hud.physxLogoTexture, MV_BLEND_ONE, MV_BLEND_ONE));
+            createHudMaterial("physxlogo_mat", hud.physxLogoTexture, MV_BLEND_ONE, MV_BLEND_ONE));
 }
 
-int backgroundIterations(bool presetRun, int heightSetting)
-{
-    return presetRun && heightSetting == 720 ? 40 : 80;
-}
+int backgroundIterations(bool presetRun, int heightSetting) { return presetRun && heightSetting == 720 ? 40 : 80; }
 
 void createBackgroundQuad(HudQuads& hud, mvScene* scene, int iterations)
 {
@@ -85,12 +82,12 @@ void createBackgroundQuad(HudQuads& hud, mvScene* scene, int iterations)
     hud.backgroundQuad->setVertexColor(1.0f, 1.0f, 1.0f, 0.1f);
     const std::string pixel = backgroundPixelShaderSource(integerGlslHeader(*mvRenderer::getInstance()->getHardwareCaps()), iterations);
     const float w = static_cast<float>(hud.width), h = static_cast<float>(hud.height);
-    const ShaderCreation created = createDemoShader("BkgImgShader", backgroundVertexShaderSource(), pixel, hud.backgroundShader,
-                                                    [w, h](mvGpuShader& shader) {
-                                                        shader.setUniform2f("resolution", w, h);
-                                                        shader.setUniform1i("tex0", 0);
-                                                        shader.setUniform1f("time", 0.0f);
-                                                    });
+    const ShaderCreation created
+        = createDemoShader("BkgImgShader", backgroundVertexShaderSource(), pixel, hud.backgroundShader, [w, h](mvGpuShader& shader) {
+              shader.setUniform2f("resolution", w, h);
+              shader.setUniform1i("tex0", 0);
+              shader.setUniform1f("time", 0.0f);
+          });
     if (created == ShaderCreation::Failed) {
         mvGpuShaderMgr::getInstance()->destroyGPUShader(hud.backgroundShader);
         hud.backgroundShader = nullptr;
@@ -103,7 +100,8 @@ void createProgressBar(HudQuads& hud, mvScene* scene)
 {
     mvMaterial* material = createHudMaterial("progressbar_mat", nullptr, MV_BLEND_SRC_COLOR, MV_BLEND_ONE_MINUS_SRC_COLOR);
     const float halfW = static_cast<float>(hud.width / 2), halfH = static_cast<float>(hud.height / 2);
-    hud.progressBackQuad = createQuad(scene, "ProgressBarBkg_Hud", static_cast<float>(hud.width), 20.0f, 0.0f, halfH - 30.0f, -0.1f, material);
+    hud.progressBackQuad
+        = createQuad(scene, "ProgressBarBkg_Hud", static_cast<float>(hud.width), 20.0f, 0.0f, halfH - 30.0f, -0.1f, material);
     hud.progressBackQuad->setVertexColor(0.6f, 0.5f, 0.4f, 1.0f);
     hud.progressBarQuad = createQuad(scene, "ProgressBar_Hud", 1.0f, 14.0f, 1.0f - halfW, halfH - 30.0f, 0.0f, material);
     hud.progressBarQuad->setVertexColor(0.9f, 0.9f, 0.1f, 1.0f);
@@ -147,4 +145,4 @@ void drawLogos(const HudQuads& hud, float seconds)
         hud.physxLogoQuad->render(seconds);
 }
 
-}  // namespace render
+} // namespace render

@@ -17,14 +17,14 @@ namespace render {
 struct HudQuads {
     int width = 0; // window size, recorded by createLogoQuads, which comes first
     int height = 0;
-    Murvane_nsp::mvTexture* logoTexture = nullptr;       // "logotex"
-    Murvane_nsp::mvTexture* physxLogoTexture = nullptr;  // "nvphysxlogotex"
-    Murvane_nsp::mvHud* logoQuad = nullptr;              // 256 x 128, lower left
-    Murvane_nsp::mvHud* physxLogoQuad = nullptr;         // 240 x 102, lower right
-    Murvane_nsp::mvHud* backgroundQuad = nullptr;        // W x H
+    Murvane_nsp::mvTexture* logoTexture = nullptr; // "logotex"
+    Murvane_nsp::mvTexture* physxLogoTexture = nullptr; // "nvphysxlogotex"
+    Murvane_nsp::mvHud* logoQuad = nullptr; // 256 x 128, lower left
+    Murvane_nsp::mvHud* physxLogoQuad = nullptr; // 240 x 102, lower right
+    Murvane_nsp::mvHud* backgroundQuad = nullptr; // W x H
     Murvane_nsp::mvGpuShader* backgroundShader = nullptr; // "BkgImgShader"
-    Murvane_nsp::mvHud* progressBackQuad = nullptr;      // "ProgressBarBkg_Hud", W x 20
-    Murvane_nsp::mvHud* progressBarQuad = nullptr;       // "ProgressBar_Hud", grows from 1 x 14
+    Murvane_nsp::mvHud* progressBackQuad = nullptr; // "ProgressBarBkg_Hud", W x 20
+    Murvane_nsp::mvHud* progressBarQuad = nullptr; // "ProgressBar_Hud", grows from 1 x 14
 };
 
 // The logos; a logo whose texture cannot be made is left out.
@@ -44,4 +44,4 @@ void drawBackground(const HudQuads& hud, float seconds, float sceneTime);
 void advanceAndDrawProgressBar(const HudQuads& hud, float seconds, unsigned durationMs);
 void drawLogos(const HudQuads& hud, float seconds);
 
-}  // namespace render
+} // namespace render

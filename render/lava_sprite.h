@@ -6,4 +6,4 @@ namespace render {
 extern const unsigned char kLavaSpriteJpeg[];
 extern const unsigned kLavaSpriteJpegSize;
 
-}  // namespace render
+} // namespace render

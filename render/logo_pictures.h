@@ -10,4 +10,4 @@ extern const unsigned kLogoJpegSize;
 extern const unsigned char kEngineLogoJpeg[];
 extern const unsigned kEngineLogoJpegSize;
 
-}  // namespace render
+} // namespace render

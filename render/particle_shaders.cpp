@@ -25,25 +25,21 @@ const char* const kLifeSpriteVertexBody = R"(
     gl_FrontColor = vec4(0.7, 0.01, 0.0, alpha);
 )";
 
-std::string spriteCoordinate(ParticleShaderVariant variant)
-{
-    return variant.amd ? "gl_PointCoord" : "gl_TexCoord[0].st";
-}
+std::string spriteCoordinate(ParticleShaderVariant variant) { return variant.amd ? "gl_PointCoord" : "gl_TexCoord[0].st"; }
 
-std::string passTexCoord(ParticleShaderVariant variant)
-{
-    return variant.amd ? "" : "    gl_TexCoord[0] = gl_MultiTexCoord0;\n";
-}
+std::string passTexCoord(ParticleShaderVariant variant) { return variant.amd ? "" : "    gl_TexCoord[0] = gl_MultiTexCoord0;\n"; }
 
 // The sphere normal of the sprite fragment; fragments outside the disc are dropped.
 std::string sphereNormal(ParticleShaderVariant variant)
 {
     return "    vec3 n;\n"
-           "    n.xy = " + spriteCoordinate(variant) + " * vec2(2.0, -2.0) + vec2(-1.0, 1.0);\n"
-           "    float m = dot(n.xy, n.xy);\n"
-           "    if (m > 1.0)\n"
-           "        discard;\n"
-           "    n.z = sqrt(1.0 - m);\n";
+           "    n.xy = "
+        + spriteCoordinate(variant)
+        + " * vec2(2.0, -2.0) + vec2(-1.0, 1.0);\n"
+          "    float m = dot(n.xy, n.xy);\n"
+          "    if (m > 1.0)\n"
+          "        discard;\n"
+          "    n.z = sqrt(1.0 - m);\n";
 }
 
 } // namespace
@@ -51,16 +47,19 @@ std::string sphereNormal(ParticleShaderVariant variant)
 std::string particleVertexShaderSource(ParticleShaderVariant variant)
 {
     return std::string(R"(#version 120
-)") + kInvariantPosition + R"(uniform float pointRadius;
+)") + kInvariantPosition
+        + R"(uniform float pointRadius;
 uniform float pointScale;
 uniform float max_lifetime;
 varying vec3 posEye;
 varying vec4 projCoord;
 varying vec3 lightDir;
 void main()
-{)" + kLifeSpriteVertexBody + R"(    projCoord = gl_TextureMatrix[0] * v;
+{)" + kLifeSpriteVertexBody
+        + R"(    projCoord = gl_TextureMatrix[0] * v;
     lightDir = gl_LightSource[0].position.xyz - posEye;
-)" + passTexCoord(variant) + "}\n";
+)" + passTexCoord(variant)
+        + "}\n";
 }
 
 std::string particlePixelShaderSource(ParticleShaderVariant variant)
@@ -73,17 +72,20 @@ uniform float pointRadius;
 varying vec3 posEye;
 varying vec4 projCoord;
 varying vec3 lightDir;
-)") + shadowFilterGlsl(0.004f) + R"(
+)") + shadowFilterGlsl(0.004f)
+        + R"(
 void main()
 {
     float shadow = filteredShadow();
-)" + sphereNormal(variant) + R"(    vec3 L = normalize(lightDir);
+)" + sphereNormal(variant)
+        + R"(    vec3 L = normalize(lightDir);
     float diffuse = max(0.0, dot(L, n));
     vec3 spherePosEye = posEye + n * pointRadius;
     vec3 V = normalize(-spherePosEye);
     vec3 H = normalize(L + V);
     float specular = pow(max(0.0, dot(n, H)), 60.0) * 0.8;
-    gl_FragColor = vec4(gl_Color.rgb * diffuse + )" + highlight + R"(, 1.0) * shadow;
+    gl_FragColor = vec4(gl_Color.rgb * diffuse + )"
+        + highlight + R"(, 1.0) * shadow;
 }
 )";
 }
@@ -91,12 +93,14 @@ void main()
 std::string particleAmbientVertexShaderSource(ParticleShaderVariant variant)
 {
     return std::string(R"(#version 120
-)") + kInvariantPosition + R"(uniform float pointRadius;
+)") + kInvariantPosition
+        + R"(uniform float pointRadius;
 uniform float pointScale;
 uniform float max_lifetime;
 varying vec3 posEye;
 void main()
-{)" + kLifeSpriteVertexBody + passTexCoord(variant) + "}\n";
+{)" + kLifeSpriteVertexBody
+        + passTexCoord(variant) + "}\n";
 }
 
 std::string particleAmbientPixelShaderSource(ParticleShaderVariant variant)
@@ -105,7 +109,8 @@ std::string particleAmbientPixelShaderSource(ParticleShaderVariant variant)
 uniform sampler2D tex0;
 void main()
 {
-)") + sphereNormal(variant) + R"(    gl_FragColor = gl_Color * 0.2;
+)") + sphereNormal(variant)
+        + R"(    gl_FragColor = gl_Color * 0.2;
 }
 )";
 }
@@ -121,7 +126,8 @@ void main()
     gl_PointSize = 0.1 * pointScale / length(posEye.xyz);
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
     gl_FrontColor = gl_Color;
-)") + passTexCoord(variant) + "}\n";
+)") + passTexCoord(variant)
+        + "}\n";
 }
 
 std::string lavaPixelShaderSource(ParticleShaderVariant variant)
@@ -131,10 +137,12 @@ std::string lavaPixelShaderSource(ParticleShaderVariant variant)
 uniform sampler2D tex0;
 void main()
 {
-    vec3 c = texture2D(tex0, )") + spriteCoordinate(variant) + R"().rgb;
-)" + tint + R"(    gl_FragColor = vec4(c, gl_Color.a);
+    vec3 c = texture2D(tex0, )")
+        + spriteCoordinate(variant) + R"().rgb;
+)" + tint
+        + R"(    gl_FragColor = vec4(c, gl_Color.a);
 }
 )";
 }
 
-}  // namespace render
+} // namespace render

@@ -27,4 +27,4 @@ std::string particleAmbientPixelShaderSource(ParticleShaderVariant variant);
 std::string lavaVertexShaderSource(ParticleShaderVariant variant);
 std::string lavaPixelShaderSource(ParticleShaderVariant variant);
 
-}  // namespace render
+} // namespace render

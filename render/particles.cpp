@@ -23,13 +23,10 @@ namespace {
 constexpr float kPointRadius = 0.0625f;
 
 // The sprite scale of a window height: height / tan(30 degrees).
-float pointScale(int windowHeight)
-{
-    return static_cast<float>(windowHeight) / static_cast<float>(std::tan(0.5235987715423107));
-}
+float pointScale(int windowHeight) { return static_cast<float>(windowHeight) / static_cast<float>(std::tan(0.5235987715423107)); }
 
-bool createShader(const char* name, const std::string& vertex, const std::string& pixel, mvGpuShader*& shader,
-                  int windowHeight, std::initializer_list<std::pair<const char*, int>> samplers)
+bool createShader(const char* name, const std::string& vertex, const std::string& pixel, mvGpuShader*& shader, int windowHeight,
+    std::initializer_list<std::pair<const char*, int>> samplers)
 {
     const float scale = pointScale(windowHeight);
     return createDemoShader(name, vertex, pixel, shader, [&](mvGpuShader& s) {
@@ -47,8 +44,7 @@ void prepareParticleTexture(mvTexture* texture)
     texture->setFunctionType(0);
 }
 
-template <typename Draw>
-void forEachFluid(physics::PhysicsWorld& physics, Draw draw)
+template <typename Draw> void forEachFluid(physics::PhysicsWorld& physics, Draw draw)
 {
     for (auto& slot : physics.sceneSlots) {
         for (auto& fluid : slot->fluids) {
@@ -62,13 +58,13 @@ void forEachFluid(physics::PhysicsWorld& physics, Draw draw)
 
 bool createParticleShaders(ParticleResources& p, int windowHeight, bool amdVariant, bool postFx)
 {
-    const ParticleShaderVariant variant { amdVariant, postFx };
+    const ParticleShaderVariant variant {amdVariant, postFx};
     return createShader("ParticleShader", particleVertexShaderSource(variant), particlePixelShaderSource(variant), p.particleShader,
-                        windowHeight, { { "shadowMap", 0 }, { "tex0", 1 } })
-        && createShader("ParticleShaderAmbientPass", particleAmbientVertexShaderSource(variant),
-                        particleAmbientPixelShaderSource(variant), p.particleAmbientShader, windowHeight, { { "tex0", 0 } })
-        && createShader("ParticleShaderLava", lavaVertexShaderSource(variant), lavaPixelShaderSource(variant), p.lavaShader,
-                        windowHeight, { { "tex0", 0 } });
+               windowHeight, {{"shadowMap", 0}, {"tex0", 1}})
+        && createShader("ParticleShaderAmbientPass", particleAmbientVertexShaderSource(variant), particleAmbientPixelShaderSource(variant),
+            p.particleAmbientShader, windowHeight, {{"tex0", 0}})
+        && createShader("ParticleShaderLava", lavaVertexShaderSource(variant), lavaPixelShaderSource(variant), p.lavaShader, windowHeight,
+            {{"tex0", 0}});
 }
 
 bool createParticleTextures(ParticleResources& p)
@@ -157,7 +153,8 @@ void drawLavaParticles(const ParticleResources& p, physics::FluidSlot& fluid)
     renderer->enableState(MV_STATE_DEPTH_TEST);
     renderer->disableState(MV_STATE_DEPTH_WRITE);
     renderer->preDraw();
-    renderer->drawPointArrays(static_cast<int>(fluid.renderParticles), fluid.rendererVertices.data(), 4, fluid.rendererLifeFactors.data(), 4);
+    renderer->drawPointArrays(
+        static_cast<int>(fluid.renderParticles), fluid.rendererVertices.data(), 4, fluid.rendererLifeFactors.data(), 4);
     renderer->setPointSprites(false);
     p.lavaShader->unbind();
     renderer->enableState(MV_STATE_DEPTH_WRITE);
@@ -176,7 +173,8 @@ void drawPointParticles(physics::FluidSlot& fluid, float pointSize)
     renderer->enableState(MV_STATE_DEPTH_TEST);
     renderer->setPointSize(pointSize);
     renderer->preDraw();
-    renderer->drawPointArrays(static_cast<int>(fluid.renderParticles), fluid.rendererVertices.data(), 4, fluid.rendererLifeFactors.data(), 4);
+    renderer->drawPointArrays(
+        static_cast<int>(fluid.renderParticles), fluid.rendererVertices.data(), 4, fluid.rendererLifeFactors.data(), 4);
     renderer->setPointSize(1.0f);
 }
 
@@ -193,4 +191,4 @@ void drawLavaOrPointParticles(const ParticleResources& p, physics::PhysicsWorld&
         forEachFluid(physics, [](physics::FluidSlot& fluid) { drawPointParticles(fluid, 6.0f); });
 }
 
-}  // namespace render
+} // namespace render

@@ -16,7 +16,7 @@ namespace render {
 enum ParticlePass { kParticlePassLit = 1, kParticlePassAmbient = 2, kParticlePassShadow = 3 };
 
 struct ParticleResources {
-    Murvane_nsp::mvGpuShader* particleShader = nullptr;        // "ParticleShader", lit pass
+    Murvane_nsp::mvGpuShader* particleShader = nullptr; // "ParticleShader", lit pass
     Murvane_nsp::mvGpuShader* particleAmbientShader = nullptr; // ambient and shadow passes
     Murvane_nsp::mvGpuShader* lavaShader = nullptr;
     Murvane_nsp::mvTexture* smileyTexture = nullptr;
@@ -33,7 +33,8 @@ bool createParticleTextures(ParticleResources& particles);
 // Every fluid of every scene in the SMILEY look, for one scene pass.
 void drawSmileyParticles(const ParticleResources& particles, physics::PhysicsWorld& physics, ParticlePass pass);
 // LAVA (POINT when the driver has no point sprites) or POINT, after the passes.
-void drawLavaOrPointParticles(const ParticleResources& particles, physics::PhysicsWorld& physics, core::ParticleType type, bool pointSprites);
+void drawLavaOrPointParticles(
+    const ParticleResources& particles, physics::PhysicsWorld& physics, core::ParticleType type, bool pointSprites);
 
 // One fluid in each look.
 void drawSmileyParticles(const ParticleResources& particles, physics::FluidSlot& fluid, ParticlePass pass);
@@ -44,4 +45,4 @@ void drawPointParticles(physics::FluidSlot& fluid, float pointSize);
 // look; only when fresh data arrived.
 void refreshRenderCopies(physics::FluidSlot& fluid, core::ParticleType type);
 
-}  // namespace render
+} // namespace render

@@ -89,7 +89,8 @@ uniform sampler2D luminanceTex4;
 uniform int sceneWidth;
 uniform int sceneHeight;
 uniform float elapsedTime;
-)" + noiseGlsl() + R"(void main()
+)" + noiseGlsl()
+        + R"(void main()
 {
     vec2 uv = gl_TexCoord[0].st;
     vec3 bloom = 0.8 * texture2D(luminanceTex1, uv).rgb + 0.6 * texture2D(luminanceTex2, uv).rgb
@@ -117,4 +118,4 @@ uniform float elapsedTime;
 )";
 }
 
-}  // namespace render
+} // namespace render

@@ -31,4 +31,4 @@ std::string bloomPixelShaderSource(const std::string& header);
 // integer arithmetic; they follow an integerGlslHeader.
 std::string noiseGlsl();
 
-}  // namespace render
+} // namespace render

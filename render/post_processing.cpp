@@ -69,31 +69,44 @@ bool createPostProcessing(PostProcessing& p, int width, int height)
     }
 
     const std::string vertex = postFxVertexShaderSource();
-    if (createDemoShader("PostFXShader_ExtractBloom", vertex, extractPixelShaderSource(), p.extractShader, [](mvGpuShader& s) {
-            s.setUniform1i("sceneBuffer", 0);
-            s.setUniform1f("brightThreshold", 0.5f);
-        }, postFxErrorReport(1)) == ShaderCreation::Failed)
+    if (createDemoShader(
+            "PostFXShader_ExtractBloom", vertex, extractPixelShaderSource(), p.extractShader,
+            [](mvGpuShader& s) {
+                s.setUniform1i("sceneBuffer", 0);
+                s.setUniform1f("brightThreshold", 0.5f);
+            },
+            postFxErrorReport(1))
+        == ShaderCreation::Failed)
         return false;
-    if (createDemoShader("PostFXShader_Blur1", vertex, blurPixelShaderSource(), p.blurShader, [width, height](mvGpuShader& s) {
-            s.setUniform1i("sceneBuffer", 0);
-            s.setUniform1i("sceneWidth", width);
-            s.setUniform1i("sceneHeight", height);
-        }, postFxErrorReport(2)) == ShaderCreation::Failed)
+    if (createDemoShader(
+            "PostFXShader_Blur1", vertex, blurPixelShaderSource(), p.blurShader,
+            [width, height](mvGpuShader& s) {
+                s.setUniform1i("sceneBuffer", 0);
+                s.setUniform1i("sceneWidth", width);
+                s.setUniform1i("sceneHeight", height);
+            },
+            postFxErrorReport(2))
+        == ShaderCreation::Failed)
         return false;
     const std::string bloomSource = bloomPixelShaderSource(integerGlslHeader(*mvRenderer::getInstance()->getHardwareCaps()));
-    if (createDemoShader("PostFXShader_Bloom", vertex, bloomSource, p.bloomShader, [width, height](mvGpuShader& s) {
-            s.setUniform1i("sceneBuffer", 0);
-            const char* const samplers[4] = {"luminanceTex1", "luminanceTex2", "luminanceTex3", "luminanceTex4"};
-            for (int unit = 1; unit <= 4; ++unit)
-                s.setUniform1i(samplers[unit - 1], unit);
-            s.setUniform1i("sceneWidth", width);
-            s.setUniform1i("sceneHeight", height);
-        }, postFxErrorReport(3)) == ShaderCreation::Failed)
+    if (createDemoShader(
+            "PostFXShader_Bloom", vertex, bloomSource, p.bloomShader,
+            [width, height](mvGpuShader& s) {
+                s.setUniform1i("sceneBuffer", 0);
+                const char* const samplers[4] = {"luminanceTex1", "luminanceTex2", "luminanceTex3", "luminanceTex4"};
+                for (int unit = 1; unit <= 4; ++unit)
+                    s.setUniform1i(samplers[unit - 1], unit);
+                s.setUniform1i("sceneWidth", width);
+                s.setUniform1i("sceneHeight", height);
+            },
+            postFxErrorReport(3))
+        == ShaderCreation::Failed)
         return false;
     if (!p.extractShader || !p.blurShader || !p.bloomShader) {
         // The chain needs all three: without one the run draws the scene
         // straight into the window rather than a frame that never shows.
-        mvTraceMgr::getInstance()->logTrace(Murvane_nsp::MV_TRACE_WARNING, "Post-FX shaders unavailable: the scene is drawn without post-processing.");
+        mvTraceMgr::getInstance()->logTrace(
+            Murvane_nsp::MV_TRACE_WARNING, "Post-FX shaders unavailable: the scene is drawn without post-processing.");
         releasePostProcessingTargets(p);
     }
     return true;
@@ -152,4 +165,4 @@ void releasePostProcessingTargets(PostProcessing& p)
     }
 }
 
-}  // namespace render
+} // namespace render

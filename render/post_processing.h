@@ -19,10 +19,10 @@ struct PostProcessing {
     // scene is drawn straight into the window.
     Murvane_nsp::mvRenderTarget* sceneTarget = nullptr;
     Murvane_nsp::mvRenderTarget* luminanceTarget = nullptr; // "PostFX_RT_Luminance", W x H
-    Murvane_nsp::mvRenderTarget* blurTargets[4] = {};       // "PostFX_RT_Blur1" to 4, W/2 x H/2 down to W/16 x H/16
-    Murvane_nsp::mvGpuShader* extractShader = nullptr;      // "PostFXShader_ExtractBloom"
-    Murvane_nsp::mvGpuShader* blurShader = nullptr;         // "PostFXShader_Blur1"
-    Murvane_nsp::mvGpuShader* bloomShader = nullptr;        // "PostFXShader_Bloom"
+    Murvane_nsp::mvRenderTarget* blurTargets[4] = {}; // "PostFX_RT_Blur1" to 4, W/2 x H/2 down to W/16 x H/16
+    Murvane_nsp::mvGpuShader* extractShader = nullptr; // "PostFXShader_ExtractBloom"
+    Murvane_nsp::mvGpuShader* blurShader = nullptr; // "PostFXShader_Blur1"
+    Murvane_nsp::mvGpuShader* bloomShader = nullptr; // "PostFXShader_Bloom"
 };
 
 // The six targets and three shaders for a W x H window; false (after the
@@ -37,4 +37,4 @@ void runPostProcessing(const PostProcessing& p, float sceneTime);
 // Destroys the six targets (the shaders go with the shader manager).
 void releasePostProcessingTargets(PostProcessing& p);
 
-}  // namespace render
+} // namespace render

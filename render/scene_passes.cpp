@@ -1,6 +1,7 @@
 // drawScene and its three passes.
 #include "render/scene_passes.h"
 
+#include "core/startup_options.h"
 #include "engine/camera.h"
 #include "engine/light.h"
 #include "engine/material_mgr.h"
@@ -10,7 +11,6 @@
 #include "engine/scene.h"
 #include "engine/texture.h"
 #include "engine/types.h"
-#include "core/startup_options.h"
 #include "render/demo.h"
 #include "render/hud_quads.h"
 #include "render/post_processing.h"
@@ -216,4 +216,4 @@ void litPass(SceneResources& scene, const PassRecord& record, float seconds)
     renderer->disableLight(record.light);
 }
 
-}  // namespace render
+} // namespace render

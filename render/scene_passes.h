@@ -50,4 +50,4 @@ void litPass(SceneResources& scene, const PassRecord& record, float seconds);
 // Maps the light's clip coordinates to [0, 1] texture and depth coordinates (column-major).
 extern const float kShadowBiasMatrix[16];
 
-}  // namespace render
+} // namespace render

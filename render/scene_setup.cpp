@@ -91,9 +91,9 @@ bool checkOpenGLVersion(int& glMajor, int& glMinor)
     mvHardwareCaps* caps = renderer ? renderer->getHardwareCaps() : nullptr;
     if (!caps || caps->getOpenGLMajorVersion() < 2) {
         core::showErrorBox("%s requires an OpenGL 2.0 compliant graphics controller. Startup failed.\n\r"
-                     "NVIDIA Geforce 6 and higher (with the latest Forceware drivers)\n\r"
-                     "or ATI Radeon X1000 and higher (with the latest Catalyst drivers) are good choice!",
-                     kProductName);
+                           "NVIDIA Geforce 6 and higher (with the latest Forceware drivers)\n\r"
+                           "or ATI Radeon X1000 and higher (with the latest Catalyst drivers) are good choice!",
+            kProductName);
         return false;
     }
     glMajor = caps->getOpenGLMajorVersion();
@@ -119,13 +119,16 @@ void createMainScene(SceneResources& s)
 
 bool createSceneShaders(SceneResources& s)
 {
-    if (createDemoShader("BumpMappingShader", bumpVertexShaderSource(), bumpPixelShaderSource(), s.bumpShader, [](mvGpuShader& shader) {
-            shader.setUniform1i("shadowMap", 0);
-            shader.setUniform1i("diffuseMap", 1);
-        }) == ShaderCreation::Failed)
+    if (createDemoShader("BumpMappingShader", bumpVertexShaderSource(), bumpPixelShaderSource(), s.bumpShader,
+            [](mvGpuShader& shader) {
+                shader.setUniform1i("shadowMap", 0);
+                shader.setUniform1i("diffuseMap", 1);
+            })
+        == ShaderCreation::Failed)
         return false;
     return createDemoShader("AmbPassShader", ambientVertexShaderSource(), ambientPixelShaderSource(), s.ambientShader,
-                            [](mvGpuShader& shader) { shader.setUniform1i("diffuseMap", 0); }) != ShaderCreation::Failed;
+               [](mvGpuShader& shader) { shader.setUniform1i("diffuseMap", 0); })
+        != ShaderCreation::Failed;
 }
 
 void createCameras(SceneResources& s, CameraNavigation& nav, int width, int height)
@@ -225,15 +228,17 @@ void buildObstacles(SceneResources& s, const physics::DemoSceneDescription& desc
         s.spheres[i] = buildSphere(s, sphere.radius, sphere.position.x, sphere.position.y, sphere.position.z);
     }
     const physics::DemoBox& pillar = description.pillar;
-    s.pillar = buildObstacleBox(s, pillar.size.x, pillar.size.y, pillar.size.z, 30, pillar.position.x, pillar.position.y,
-                                pillar.position.z);
+    s.pillar
+        = buildObstacleBox(s, pillar.size.x, pillar.size.y, pillar.size.z, 30, pillar.position.x, pillar.position.y, pillar.position.z);
 }
 
-void buildCarrierBoxes(SceneResources& s, const physics::DemoSceneDescription& description, const std::vector<physics::EmitterCarrier>& carriers)
+void buildCarrierBoxes(
+    SceneResources& s, const physics::DemoSceneDescription& description, const std::vector<physics::EmitterCarrier>& carriers)
 {
     const NxVec3& size = description.carrierSize;
     for (const physics::EmitterCarrier& carrier : carriers)
-        s.carrierBoxes.push_back(buildObstacleBox(s, size.x, size.y, size.z, 1, carrier.position.x, carrier.position.y, carrier.position.z));
+        s.carrierBoxes.push_back(
+            buildObstacleBox(s, size.x, size.y, size.z, 1, carrier.position.x, carrier.position.y, carrier.position.z));
 }
 
 void createOverlayFont(SceneResources& s)
@@ -268,4 +273,4 @@ void releaseSceneResources(SceneResources& s)
     s = SceneResources {};
 }
 
-}  // namespace render
+} // namespace render

@@ -58,7 +58,8 @@ void buildGround(SceneResources& s);
 // The four spheres and the pillar, where the physics scenes have their colliders.
 void buildObstacles(SceneResources& s, const physics::DemoSceneDescription& description);
 // A small box under each emitter, where its carrier actor stands.
-void buildCarrierBoxes(SceneResources& s, const physics::DemoSceneDescription& description, const std::vector<physics::EmitterCarrier>& carriers);
+void buildCarrierBoxes(
+    SceneResources& s, const physics::DemoSceneDescription& description, const std::vector<physics::EmitterCarrier>& carriers);
 // An obstacle box (pillar, emitter carrier boxes): "box_mat", placed and updated.
 Murvane_nsp::mvMesh* buildObstacleBox(SceneResources& s, float width, float height, float depth, int segments, float x, float y, float z);
 // The shared obstacle material; null when the stones texture cannot be loaded.
@@ -72,4 +73,4 @@ void createOverlayFont(SceneResources& s);
 // GPU shader and texture through the managers.
 void releaseSceneResources(SceneResources& s);
 
-}  // namespace render
+} // namespace render

@@ -25,4 +25,4 @@ std::string bumpPixelShaderSource();
 std::string ambientVertexShaderSource();
 std::string ambientPixelShaderSource();
 
-}  // namespace render
+} // namespace render

@@ -36,4 +36,4 @@ void takeScreenshot(Demo& d)
     ++d.screenshotCounter;
 }
 
-}  // namespace render
+} // namespace render

@@ -20,4 +20,4 @@ void readScreenshotFrame(Demo& d);
 // without a camera.
 void takeScreenshot(Demo& d);
 
-}  // namespace render
+} // namespace render

@@ -19,10 +19,10 @@ using Murvane_nsp::mvVector4;
 
 namespace {
 
-constexpr float kCurveColour[4] = { 0.2f, 1.0f, 0.2f, 1.0f };
-constexpr float kAxisColour[4] = { 0.1f, 0.6f, 0.7f, 1.0f };
-constexpr float kAxisTopColour[4] = { 1.0f, 0.0f, 0.0f, 1.0f };
-constexpr float kLevelColour[4] = { 0.5f, 0.5f, 0.5f, 1.0f };
+constexpr float kCurveColour[4] = {0.2f, 1.0f, 0.2f, 1.0f};
+constexpr float kAxisColour[4] = {0.1f, 0.6f, 0.7f, 1.0f};
+constexpr float kAxisTopColour[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kLevelColour[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 
 std::unique_ptr<mvCurve>& sharedCurve()
 {
@@ -46,8 +46,8 @@ void drawGraph(const monitor::TemperatureGraphLayout& layout, int width, int hei
     const auto bottom = static_cast<float>(layout.yBottom), top = static_cast<float>(layout.yTop);
     renderer->drawLine(mvVector4(left, bottom, -1, 1), mvVector4(right, bottom, -1, 1), kAxisColour, kAxisColour, 2.0f);
     renderer->drawLine(mvVector4(left, bottom, -1, 1), mvVector4(left, top, -1, 1), kAxisColour, kAxisTopColour, 2.0f);
-    renderer->drawLine(mvVector4(left, layout.yLast, -1, 1), mvVector4(right, layout.yLast, -1, 1), kLevelColour, kLevelColour, 1.0f, 1,
-                       0xF0F0);
+    renderer->drawLine(
+        mvVector4(left, layout.yLast, -1, 1), mvVector4(right, layout.yLast, -1, 1), kLevelColour, kLevelColour, 1.0f, 1, 0xF0F0);
 
     if (font) {
         font->setText("%s", layout.caption.c_str());
@@ -74,10 +74,10 @@ void drawTemperatureGraphs(Demo& d)
         const bool firstDraw = curve == nullptr;
         if (firstDraw)
             curve = std::make_unique<mvCurve>(monitor::kTemperatureGraphPoints, 1.0f, 0.7f, 0.2f, 1.0f);
-        const monitor::TemperatureGraphLayout layout =
-            monitor::layoutTemperatureGraph(d.width, d.height, static_cast<int>(i), gpus.histories[i], gpus.records[i], gpus.graphRanges[i], firstDraw);
+        const monitor::TemperatureGraphLayout layout = monitor::layoutTemperatureGraph(
+            d.width, d.height, static_cast<int>(i), gpus.histories[i], gpus.records[i], gpus.graphRanges[i], firstDraw);
         drawGraph(layout, d.width, d.height, *curve, d.scene.font);
     }
 }
 
-}  // namespace render
+} // namespace render

@@ -10,4 +10,4 @@ struct Demo;
 // in the demo's window size and with its font.
 void drawTemperatureGraphs(Demo& d);
 
-}  // namespace render
+} // namespace render

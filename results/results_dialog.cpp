@@ -39,14 +39,14 @@ constexpr std::size_t kNicknameRead = 63;
 // the delivery; everything else belongs to the main thread.
 struct Submission {
     Dialog* dialog = nullptr; // null once the dialog is gone
-    std::atomic<bool> cancel { false };
-    std::atomic<int> scoreId { -1 };
+    std::atomic<bool> cancel {false};
+    std::atomic<int> scoreId {-1};
     bool delivered = false;
 };
 
 std::shared_ptr<Submission> gSubmission; // main thread only
-std::thread gSubmissionThread;           // main thread only
-ResultsClocks gClocks;                   // the showing dialog's clock reading
+std::thread gSubmissionThread; // main thread only
+ResultsClocks gClocks; // the showing dialog's clock reading
 
 std::string format(const char* pattern, auto... values)
 {
@@ -55,15 +55,9 @@ std::string format(const char* pattern, auto... values)
     return text;
 }
 
-const char* onOff(bool on)
-{
-    return on ? "ON" : "OFF";
-}
+const char* onOff(bool on) { return on ? "ON" : "OFF"; }
 
-int truncated(float value)
-{
-    return static_cast<int>(value);
-}
+int truncated(float value) { return static_cast<int>(value); }
 
 std::string scoreLine()
 {
@@ -81,35 +75,32 @@ std::string ratesLine()
     if (core::startupOptions().presetRun)
         return format("Duration: %d ms - FPS: min: %d, max:%d", duration, stats.finalMinFps, stats.finalMaxFps);
     return format("PhysX: %d (%d SPS) - GraphX: %d (%d FPS)", truncated(stats.physxScore), stats.finalAvgSps,
-                  truncated(stats.graphicsScore), stats.avgFps);
+        truncated(stats.graphicsScore), stats.avgFps);
 }
 
 std::string emittersLine()
 {
     const core::StartupOptions& options = core::startupOptions();
     return format("%d %s - Particles: %d", options.num_fluid_emitters, options.num_fluid_emitters > 1 ? "emitters" : "emitter",
-                  options.particleCount);
+        options.particleCount);
 }
 
 std::string threadingLine()
 {
     const core::StartupOptions& options = core::startupOptions();
     return format("Multithreaded:%s (async:%s), CPU multicore:%s", onOff(options.multithreaded_physx), onOff(!options.threads_sync),
-                  onOff(options.multicore_cpu_physx));
+        onOff(options.multicore_cpu_physx));
 }
 
 std::string displayLine()
 {
     const core::RunConfig& config = core::runConfig();
     return format("%dx%d(%s) - MSAA:%dX - PostFX:%s", config.width, config.height, config.reportFullscreen ? "FS" : "W",
-                  core::systemSummary().msaaSamples, onOff(core::startupOptions().add_post_fx));
+        core::systemSummary().msaaSamples, onOff(core::startupOptions().add_post_fx));
 }
 
 // The typed text of an edit, as far as it is read.
-std::string typed(Dialog& dialog, int id, std::size_t length)
-{
-    return dialog.text(id).substr(0, length);
-}
+std::string typed(Dialog& dialog, int id, std::size_t length) { return dialog.text(id).substr(0, length); }
 
 void keepEmail(Dialog& dialog)
 {
@@ -162,21 +153,10 @@ SubmissionRecord buildRecord(Dialog& dialog, const ResultsRun& run)
     r.coreClock = gClocks.core;
     r.memoryClock = gClocks.memory;
     r.shaderClock = gClocks.shader;
-    r.runFigures = {stats.globalScore,
-                    truncated(stats.physxScore),
-                    truncated(stats.graphicsScore),
-                    options.particleCount,
-                    options.num_fluid_emitters,
-                    options.multithreaded_physx ? 1 : 0,
-                    options.threads_sync ? 0 : 1,
-                    options.add_post_fx ? 1 : 0,
-                    truncated(options.particles_lifetime),
-                    static_cast<int>(physics::physicsStatus().emitterRate.load()),
-                    options.useSph ? 1 : 0,
-                    truncated(options.physx_fluid_velocity),
-                    stats.finalAvgSps,
-                    stats.avgFps,
-                    options.multicore_cpu_physx ? 1 : 0};
+    r.runFigures = {stats.globalScore, truncated(stats.physxScore), truncated(stats.graphicsScore), options.particleCount,
+        options.num_fluid_emitters, options.multithreaded_physx ? 1 : 0, options.threads_sync ? 0 : 1, options.add_post_fx ? 1 : 0,
+        truncated(options.particles_lifetime), static_cast<int>(physics::physicsStatus().emitterRate.load()), options.useSph ? 1 : 0,
+        truncated(options.physx_fluid_velocity), stats.finalAvgSps, stats.avgFps, options.multicore_cpu_physx ? 1 : 0};
     for (const monitor::GpuRecord& gpu : render::demo().gpus.records)
         r.gpus.push_back(submissionGpu(gpu));
     r.email = typed(dialog, kEmail, kLoginTextRead);
@@ -432,4 +412,4 @@ void awaitScoreSubmission()
     deliver(gSubmission);
 }
 
-}  // namespace results
+} // namespace results

@@ -49,4 +49,4 @@ std::intptr_t resultsDialogProc(platform::Dialog& dialog, platform::DialogMessag
 // display.
 void awaitScoreSubmission();
 
-}  // namespace results
+} // namespace results

@@ -21,15 +21,9 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-json optionalNumber(const std::optional<float>& value)
-{
-    return value ? json(*value) : json(nullptr);
-}
+json optionalNumber(const std::optional<float>& value) { return value ? json(*value) : json(nullptr); }
 
-template <typename T> json optionalValue(const std::optional<T>& value)
-{
-    return value ? json(*value) : json(nullptr);
-}
+template <typename T> json optionalValue(const std::optional<T>& value) { return value ? json(*value) : json(nullptr); }
 
 json settingsObject(const core::StartupOptions& options)
 {
@@ -45,20 +39,15 @@ json settingsObject(const core::StartupOptions& options)
     return settings;
 }
 
-json rates(const Rates& r)
-{
-    return { { "min", r.min }, { "avg", r.avg }, { "max", r.max } };
-}
+json rates(const Rates& r) { return {{"min", r.min}, {"avg", r.avg}, {"max", r.max}}; }
 
 json sampleObject(const RunSample& s)
 {
     json gpus = json::array();
     for (const GpuReading& g : s.gpus)
-        gpus.push_back({ { "temperature_c", optionalNumber(g.temperature) },
-                         { "core_clock_mhz", optionalNumber(g.coreClock) },
-                         { "memory_clock_mhz", optionalNumber(g.memoryClock) },
-                         { "load_percent", optionalNumber(g.load) } });
-    return { { "elapsed_ms", s.elapsedMs }, { "fps", s.fps }, { "sps", s.sps }, { "particles", s.particles }, { "gpus", gpus } };
+        gpus.push_back({{"temperature_c", optionalNumber(g.temperature)}, {"core_clock_mhz", optionalNumber(g.coreClock)},
+            {"memory_clock_mhz", optionalNumber(g.memoryClock)}, {"load_percent", optionalNumber(g.load)}});
+    return {{"elapsed_ms", s.elapsedMs}, {"fps", s.fps}, {"sps", s.sps}, {"particles", s.particles}, {"gpus", gpus}};
 }
 
 } // namespace
@@ -67,43 +56,37 @@ std::string resultsDocument(const RunResults& r, const core::StartupOptions& opt
 {
     json gpus = json::array();
     for (const GpuListEntry& g : r.gpus)
-        gpus.push_back({ { "name", g.name }, { "pci_vendor_id", g.pciVendorId }, { "pci_device_id", g.pciDeviceId } });
+        gpus.push_back({{"name", g.name}, {"pci_vendor_id", g.pciVendorId}, {"pci_device_id", g.pciDeviceId}});
     json samples = json::array();
     for (const RunSample& s : r.samples)
         samples.push_back(sampleObject(s));
 
     const json document = {
-        { "schema_version", kResultsSchemaVersion },
-        { "program", { { "name", core::kProductName }, { "version", r.programVersion } } },
-        { "run",
-          { { "mode", r.runMode == core::RunMode::Benchmark ? "benchmark" : r.runMode == core::RunMode::StabilityTest ? "stability_test" : "none" },
-            { "finished", r.finished },
-            { "headless", r.headless },
-            { "start_time", r.startTime },
-            { "end_time", r.endTime },
-            { "duration_ms", r.durationMs },
-            { "elapsed_ms", r.elapsedMs },
-            { "width", r.width },
-            { "height", r.height },
-            { "msaa_samples", r.msaaSamples },
-            { "fullscreen", r.fullscreen } } },
-        { "settings", settingsObject(options) },
-        { "hardware",
-          { { "renderer", r.hardware.renderer },
-            { "drivers", r.hardware.drivers },
-            { "cpu", r.hardware.cpu },
-            { "cpu_speed", r.hardware.cpuSpeed },
-            { "memory", r.hardware.memory },
-            { "os", r.hardware.os },
-            { "logical_processors", r.hardware.logicalProcessors } } },
-        { "gpus", gpus },
-        { "scores", { { "physx", optionalValue(r.physxScore) }, { "graphics", optionalValue(r.graphicsScore) }, { "global", optionalValue(r.globalScore) } } },
-        { "fps", rates(r.fps) },
-        { "sps", rates(r.sps) },
-        { "totals", { { "frames", r.totalFrames }, { "steps", r.totalSteps } } },
-        { "samples", samples },
-        { "fluid_state_hash", optionalValue(r.fluidStateHash) },
-        { "validation_hash", optionalValue(r.validationHash) },
+        {"schema_version", kResultsSchemaVersion},
+        {"program", {{"name", core::kProductName}, {"version", r.programVersion}}},
+        {"run",
+            {{"mode",
+                 r.runMode == core::RunMode::Benchmark           ? "benchmark"
+                     : r.runMode == core::RunMode::StabilityTest ? "stability_test"
+                                                                 : "none"},
+                {"finished", r.finished}, {"headless", r.headless}, {"start_time", r.startTime}, {"end_time", r.endTime},
+                {"duration_ms", r.durationMs}, {"elapsed_ms", r.elapsedMs}, {"width", r.width}, {"height", r.height},
+                {"msaa_samples", r.msaaSamples}, {"fullscreen", r.fullscreen}}},
+        {"settings", settingsObject(options)},
+        {"hardware",
+            {{"renderer", r.hardware.renderer}, {"drivers", r.hardware.drivers}, {"cpu", r.hardware.cpu},
+                {"cpu_speed", r.hardware.cpuSpeed}, {"memory", r.hardware.memory}, {"os", r.hardware.os},
+                {"logical_processors", r.hardware.logicalProcessors}}},
+        {"gpus", gpus},
+        {"scores",
+            {{"physx", optionalValue(r.physxScore)}, {"graphics", optionalValue(r.graphicsScore)},
+                {"global", optionalValue(r.globalScore)}}},
+        {"fps", rates(r.fps)},
+        {"sps", rates(r.sps)},
+        {"totals", {{"frames", r.totalFrames}, {"steps", r.totalSteps}}},
+        {"samples", samples},
+        {"fluid_state_hash", optionalValue(r.fluidStateHash)},
+        {"validation_hash", optionalValue(r.validationHash)},
     };
     // Texts of the system are Windows-1252: bytes that are not UTF-8 become U+FFFD.
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
@@ -164,4 +147,4 @@ std::string hashText(std::uint64_t hash)
     return text;
 }
 
-}  // namespace results
+} // namespace results

@@ -17,9 +17,9 @@ inline constexpr int kResultsSchemaVersion = 1;
 // One GPU's readings; unset where its library could not read them.
 struct GpuReading {
     std::optional<float> temperature; // degrees C
-    std::optional<float> coreClock;   // MHz
+    std::optional<float> coreClock; // MHz
     std::optional<float> memoryClock; // MHz
-    std::optional<float> load;        // %
+    std::optional<float> load; // %
 };
 
 // The one-second sample of a run.
@@ -49,10 +49,10 @@ struct Rates {
 struct RunResults {
     std::string programVersion;
     core::RunMode runMode = core::RunMode::Benchmark;
-    bool finished = false;     // a benchmark reached its end, or a stability test was closed
+    bool finished = false; // a benchmark reached its end, or a stability test was closed
     bool headless = false;
     std::string startTime, endTime; // ISO 8601, UTC
-    unsigned durationMs = 0;   // the benchmark length asked for
+    unsigned durationMs = 0; // the benchmark length asked for
     std::uint32_t elapsedMs = 0; // run time that counted
     int width = 0, height = 0, msaaSamples = 0;
     bool fullscreen = false;
@@ -78,4 +78,4 @@ std::string isoUtcTime(std::int64_t secondsSinceEpoch);
 // A 64-bit hash as the document gives it: 16 lower-case hex digits.
 std::string hashText(std::uint64_t hash);
 
-}  // namespace results
+} // namespace results

@@ -7,9 +7,9 @@
 
 namespace results {
 
+using platform::controlItem;
 using platform::ControlKind;
 using platform::ControlTemplate;
-using platform::controlItem;
 using platform::DialogTemplate;
 using platform::kNoControlId;
 
@@ -17,10 +17,7 @@ namespace {
 
 constexpr unsigned kReadOnly = platform::kStyleReadOnly | platform::kStyleCentre;
 
-ControlTemplate box(int id, int x, int y, int width)
-{
-    return controlItem(id, ControlKind::Edit, "", x, y, width, 12, kReadOnly);
-}
+ControlTemplate box(int id, int x, int y, int width) { return controlItem(id, ControlKind::Edit, "", x, y, width, 12, kReadOnly); }
 
 ControlTemplate edit(int id, int x, int y, unsigned style = 0, int textLimit = 0)
 {
@@ -98,4 +95,4 @@ const DialogTemplate& resultsDialogTemplate()
     return form;
 }
 
-}  // namespace results
+} // namespace results

@@ -44,4 +44,4 @@ inline constexpr const char* kScoreSiteName = "Cascadium Scores";
 
 const platform::DialogTemplate& resultsDialogTemplate();
 
-}  // namespace results
+} // namespace results

@@ -15,12 +15,12 @@ std::string formatScoreLogLine(const ScoreLogEntry& e, std::time_t when)
 
     char line[2048];
     std::snprintf(line, sizeof line,
-                  "%s - [Score=%d] - [DurationInMs=%d] - [Resolution=%dx%d] - [MSAA=%dX] - [Mode=%s] - "
-                  "GPU Temp Max=%.1f\xB0"
-                  "C - GPU VDDC Current Max=%.1fA - %s %d.%d.%d - [Date=%s]",
-                  e.renderer.c_str(), e.score, static_cast<int>(e.durationMs), e.width, e.height, e.msaaSamples,
-                  e.fullscreen ? "Fullscreen" : "Windowed", static_cast<double>(e.highestTemperature),
-                  static_cast<double>(e.highestCurrent), core::kProductName, core::kVersionMajor, core::kVersionMinor, core::kVersionPatch, date);
+        "%s - [Score=%d] - [DurationInMs=%d] - [Resolution=%dx%d] - [MSAA=%dX] - [Mode=%s] - "
+        "GPU Temp Max=%.1f\xB0"
+        "C - GPU VDDC Current Max=%.1fA - %s %d.%d.%d - [Date=%s]",
+        e.renderer.c_str(), e.score, static_cast<int>(e.durationMs), e.width, e.height, e.msaaSamples,
+        e.fullscreen ? "Fullscreen" : "Windowed", static_cast<double>(e.highestTemperature), static_cast<double>(e.highestCurrent),
+        core::kProductName, core::kVersionMajor, core::kVersionMinor, core::kVersionPatch, date);
     return line;
 }
 
@@ -34,4 +34,4 @@ bool appendScoreLog(const char* fileName, const ScoreLogEntry& entry)
     return std::fclose(file) == 0 && written;
 }
 
-}  // namespace results
+} // namespace results

@@ -16,7 +16,7 @@ struct ScoreLogEntry {
     int msaaSamples = 0;
     bool fullscreen = false;
     float highestTemperature = 0.0f; // degrees Celsius
-    float highestCurrent = 0.0f;     // amperes
+    float highestCurrent = 0.0f; // amperes
 };
 
 // The line without its line end, dated by the local time of when.
@@ -25,4 +25,4 @@ std::string formatScoreLogLine(const ScoreLogEntry& entry, std::time_t when);
 // Appends the line with CR LF; false when the file cannot be opened or written.
 bool appendScoreLog(const char* fileName, const ScoreLogEntry& entry);
 
-}  // namespace results
+} // namespace results

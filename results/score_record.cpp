@@ -21,8 +21,8 @@ int hexDigit(char c)
 
 bool keptInSubmissionText(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '#' || c == '-' ||
-        c == '.' || c == '/' || c == '@';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '#' || c == '-' || c == '.'
+        || c == '/' || c == '@';
 }
 
 } // namespace
@@ -106,4 +106,4 @@ std::string filterSubmissionText(std::string_view source, std::size_t maxLength)
     return kept.empty() ? "NULL" : kept;
 }
 
-}  // namespace results
+} // namespace results

@@ -45,4 +45,4 @@ int parseScoreId(std::string_view reply);
 // letters, digits, space and "#-./@" kept; "NULL" when nothing is left.
 std::string filterSubmissionText(std::string_view source, std::size_t maxLength = 127);
 
-}  // namespace results
+} // namespace results

@@ -71,8 +71,9 @@ int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 std::string formatSubmissionRecord(const SubmissionRecord& r, const std::string& macAddress)
 {
-    std::string text = join("|", {r.globalScore, r.durationMs, r.timeBased, r.width, r.height, r.msaaSamples, r.fullscreen,
-                                  r.vendorId, r.deviceId, r.cpuSpeedMhz, r.gpuCount});
+    std::string text = join("|",
+        {r.globalScore, r.durationMs, r.timeBased, r.width, r.height, r.msaaSamples, r.fullscreen, r.vendorId, r.deviceId, r.cpuSpeedMhz,
+            r.gpuCount});
     text += "|" + (r.nickname.empty() ? std::string("Anonymous") : filterSubmissionText(r.nickname, 63));
     for (const std::string* system : {&r.cpu, &r.os, &r.renderer, &r.drivers})
         text += "|" + filterSubmissionText(*system);
@@ -107,7 +108,7 @@ int readMacAddress(std::string& destination)
             continue;
         char text[18];
         std::snprintf(text, sizeof text, "%.2X-%.2X-%.2X-%.2X-%.2X-%.2X", link->sll_addr[0], link->sll_addr[1], link->sll_addr[2],
-                      link->sll_addr[3], link->sll_addr[4], link->sll_addr[5]);
+            link->sll_addr[3], link->sll_addr[4], link->sll_addr[5]);
         destination = text;
         break;
     }
@@ -162,4 +163,4 @@ void wipeSecret(std::string& secret)
     secret.clear();
 }
 
-}  // namespace results
+} // namespace results

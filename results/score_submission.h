@@ -42,7 +42,7 @@ struct SubmissionRecord {
     // velocity, average SPS, average FPS, built-in multicore.
     std::array<int, kRunFigureCount> runFigures {};
     std::vector<SubmissionGpu> gpus; // the first kSubmissionGpuSlots are sent
-    std::string email;    // as typed
+    std::string email; // as typed
     std::string password; // as typed; never logged or kept
 };
 
@@ -67,4 +67,4 @@ std::string scorePageAddress(const std::string& server, int scoreId);
 // Overwrites a secret's characters before the text is released.
 void wipeSecret(std::string& secret);
 
-}  // namespace results
+} // namespace results

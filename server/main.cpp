@@ -19,24 +19,23 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "Usage: cascadium-score-server [--listen ADDR:PORT] [--db PATH]\n"
-    "Takes Cascadium's score submissions and serves the scores' pages.\n"
-    "\n"
-    "  --listen ADDR:PORT  address and port to listen on (default 127.0.0.1:8080;\n"
-    "                      port 0 picks a free one; 0.0.0.0 listens on every interface)\n"
-    "  --db PATH           SQLite database file, created when missing (default cascadium-scores.db)\n"
-    "  --help              this text\n"
-    "\n"
-    "Pages:\n"
-    "  /benchmarks/cascadium_140_submit.php?d=RECORD&s=SUM   a submission; answers [ID]\n"
-    "  /benchmarks/cascadium_140_score.php?id=ID             a score's page\n"
-    "  /scores?renderer=TEXT&cpu=TEXT&sort=-score|score      the score list (highest first by default)\n"
-    "  /scores.json                                          the same list as JSON\n"
-    "  /redirect?id=N, /author, /signup, /                   the program's links\n"
-    "\n"
-    "Each request is logged on standard error without its query. Passwords are\n"
-    "stored only as salted hashes.\n";
+constexpr const char* kHelp = "Usage: cascadium-score-server [--listen ADDR:PORT] [--db PATH]\n"
+                              "Takes Cascadium's score submissions and serves the scores' pages.\n"
+                              "\n"
+                              "  --listen ADDR:PORT  address and port to listen on (default 127.0.0.1:8080;\n"
+                              "                      port 0 picks a free one; 0.0.0.0 listens on every interface)\n"
+                              "  --db PATH           SQLite database file, created when missing (default cascadium-scores.db)\n"
+                              "  --help              this text\n"
+                              "\n"
+                              "Pages:\n"
+                              "  /benchmarks/cascadium_140_submit.php?d=RECORD&s=SUM   a submission; answers [ID]\n"
+                              "  /benchmarks/cascadium_140_score.php?id=ID             a score's page\n"
+                              "  /scores?renderer=TEXT&cpu=TEXT&sort=-score|score      the score list (highest first by default)\n"
+                              "  /scores.json                                          the same list as JSON\n"
+                              "  /redirect?id=N, /author, /signup, /                   the program's links\n"
+                              "\n"
+                              "Each request is logged on standard error without its query. Passwords are\n"
+                              "stored only as salted hashes.\n";
 
 // A request line and headers longer than the library's own limit are refused
 // by it (414 or 400); bodies are not expected at all.
@@ -96,8 +95,8 @@ void logRequest(const httplib::Request& request, const httplib::Response& respon
     gmtime_r(&now, &utc);
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &utc);
     // The path only: the query carries the submitted record.
-    std::fprintf(stderr, "%s %s %s %s %d\n", when, request.remote_addr.c_str(), request.method.c_str(), request.path.c_str(),
-                 response.status);
+    std::fprintf(
+        stderr, "%s %s %s %s %d\n", when, request.remote_addr.c_str(), request.method.c_str(), request.path.c_str(), response.status);
 }
 
 void refuse(httplib::Response& response, int status, const std::string& reason)
@@ -111,8 +110,9 @@ std::string hashPassword(std::string& password)
     if (password.empty())
         return {};
     char hash[crypto_pwhash_STRBYTES];
-    const bool hashed = crypto_pwhash_str(hash, password.c_str(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
+    const bool hashed
+        = crypto_pwhash_str(hash, password.c_str(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        == 0;
     sodium_memzero(password.data(), password.size());
     return hashed ? std::string(hash) : std::string();
 }
@@ -185,7 +185,8 @@ void addRoutes(httplib::Server& server, ScoreStore& store)
         }
         rs.set_redirect(*target);
     });
-    server.Get("/", [&store](const httplib::Request&, httplib::Response& rs) { rs.set_content(homePage(store.count()), "text/html; charset=utf-8"); });
+    server.Get("/",
+        [&store](const httplib::Request&, httplib::Response& rs) { rs.set_content(homePage(store.count()), "text/html; charset=utf-8"); });
     server.Get("/signup", [](const httplib::Request&, httplib::Response& rs) { rs.set_content(signUpPage(), "text/html; charset=utf-8"); });
     server.Get("/author", [](const httplib::Request&, httplib::Response& rs) { rs.set_content(authorPage(), "text/html; charset=utf-8"); });
 }
@@ -221,7 +222,8 @@ int main(int argc, char** argv)
     server.set_logger(logRequest);
     addRoutes(server, store);
 
-    const int port = options.port == 0 ? server.bind_to_any_port(options.host) : (server.bind_to_port(options.host, options.port) ? options.port : -1);
+    const int port
+        = options.port == 0 ? server.bind_to_any_port(options.host) : (server.bind_to_port(options.host, options.port) ? options.port : -1);
     if (port < 0) {
         std::fprintf(stderr, "cascadium-score-server: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;

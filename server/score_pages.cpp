@@ -7,11 +7,11 @@ namespace {
 
 std::string page(const std::string& title, const std::string& body)
 {
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) +
-        "</title>\n<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse}"
-        "td,th{border:1px solid #bbb;padding:2px 8px;text-align:left}</style></head>\n<body>\n<h1>" +
-        escapeHtml(title) + "</h1>\n" + body +
-        "\n<p><a href=\"/\">Home</a> | <a href=\"/scores\">Online scores</a></p>\n</body></html>\n";
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title)
+        + "</title>\n<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse}"
+          "td,th{border:1px solid #bbb;padding:2px 8px;text-align:left}</style></head>\n<body>\n<h1>"
+        + escapeHtml(title) + "</h1>\n" + body
+        + "\n<p><a href=\"/\">Home</a> | <a href=\"/scores\">Online scores</a></p>\n</body></html>\n";
 }
 
 std::string row(const std::string& label, const std::string& value)
@@ -19,10 +19,7 @@ std::string row(const std::string& label, const std::string& value)
     return "<tr><th>" + escapeHtml(label) + "</th><td>" + escapeHtml(value) + "</td></tr>\n";
 }
 
-std::string n(long long value)
-{
-    return std::to_string(value);
-}
+std::string n(long long value) { return std::to_string(value); }
 
 // The query text of a list address, its values percent-encoded.
 std::string urlEncode(const std::string& text)
@@ -52,12 +49,23 @@ std::string escapeHtml(const std::string& text)
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -111,16 +119,22 @@ std::string scorePage(const StoredScore& s)
     body += row("OS", e.os);
     body += row("GPUs", n(e.gpuCount));
     body += row("Clocks", "core " + n(e.coreClock) + " MHz, memory " + n(e.memoryClock) + " MHz, shader " + n(e.shaderClock) + " MHz");
-    body += row("GPU temperature", n(e.startTemperature) + " to " + n(e.endTemperature) + " \xC2\xB0" "C");
+    body += row("GPU temperature",
+        n(e.startTemperature) + " to " + n(e.endTemperature)
+            + " \xC2\xB0"
+              "C");
     for (std::size_t i = 0; i < e.gpus.size(); ++i) {
         const ScoreGpu& g = e.gpus[i];
         if (g.vendorId == 0 && g.deviceId == 0)
             continue;
         char ids[32];
         std::snprintf(ids, sizeof ids, "%04X:%04X", g.vendorId & 0xFFFF, g.deviceId & 0xFFFF);
-        body += row("GPU " + n(static_cast<long long>(i) + 1), std::string(ids) + ", core " + n(g.coreClock) + " MHz, memory " +
-                    n(g.memoryClock) + " MHz, " + n(g.millivolts) + " mV, " + n(g.temperature) + " \xC2\xB0" "C, load " +
-                    n(g.load) + "%");
+        body += row("GPU " + n(static_cast<long long>(i) + 1),
+            std::string(ids) + ", core " + n(g.coreClock) + " MHz, memory " + n(g.memoryClock) + " MHz, " + n(g.millivolts) + " mV, "
+                + n(g.temperature)
+                + " \xC2\xB0"
+                  "C, load "
+                + n(g.load) + "%");
     }
     body += "</table>";
     return page("Cascadium score " + n(s.id), body);
@@ -128,20 +142,20 @@ std::string scorePage(const StoredScore& s)
 
 std::string scoreListPage(const std::vector<StoredScore>& scores, const ScoreQuery& query)
 {
-    std::string body = "<form method=\"get\" action=\"/scores\">Renderer <input name=\"renderer\" value=\"" + escapeHtml(query.renderer) +
-        "\"> CPU <input name=\"cpu\" value=\"" + escapeHtml(query.cpu) + "\"> <input type=\"hidden\" name=\"sort\" value=\"" +
-        (query.ascending ? "score" : "-score") + "\"><input type=\"submit\" value=\"Filter\"></form>\n";
-    body += "<p>Sort by score: <a href=\"" + escapeHtml(listAddress(query, false)) + "\">highest first</a> | <a href=\"" +
-        escapeHtml(listAddress(query, true)) + "\">lowest first</a></p>\n";
+    std::string body = "<form method=\"get\" action=\"/scores\">Renderer <input name=\"renderer\" value=\"" + escapeHtml(query.renderer)
+        + "\"> CPU <input name=\"cpu\" value=\"" + escapeHtml(query.cpu) + "\"> <input type=\"hidden\" name=\"sort\" value=\""
+        + (query.ascending ? "score" : "-score") + "\"><input type=\"submit\" value=\"Filter\"></form>\n";
+    body += "<p>Sort by score: <a href=\"" + escapeHtml(listAddress(query, false)) + "\">highest first</a> | <a href=\""
+        + escapeHtml(listAddress(query, true)) + "\">lowest first</a></p>\n";
     body += "<table>\n<tr><th>#</th><th>Score</th><th>FPS</th><th>Nickname</th><th>Renderer</th><th>CPU</th><th>Resolution</th>"
             "<th>Particles</th></tr>\n";
     int rank = 0;
     for (const StoredScore& s : scores) {
         const ScoreEntry& e = s.entry;
-        body += "<tr><td>" + n(++rank) + "</td><td><a href=\"/benchmarks/cascadium_140_score.php?id=" + n(s.id) + "\">" + n(e.score) +
-            "</a></td><td>" + n(e.runFigures[kFigureAvgFps]) + "</td><td>" + escapeHtml(e.nickname) + "</td><td>" +
-            escapeHtml(e.renderer) + "</td><td>" + escapeHtml(e.cpu) + "</td><td>" + n(e.width) + "x" + n(e.height) + "</td><td>" +
-            n(e.runFigures[kFigureParticles]) + "</td></tr>\n";
+        body += "<tr><td>" + n(++rank) + "</td><td><a href=\"/benchmarks/cascadium_140_score.php?id=" + n(s.id) + "\">" + n(e.score)
+            + "</a></td><td>" + n(e.runFigures[kFigureAvgFps]) + "</td><td>" + escapeHtml(e.nickname) + "</td><td>" + escapeHtml(e.renderer)
+            + "</td><td>" + escapeHtml(e.cpu) + "</td><td>" + n(e.width) + "x" + n(e.height) + "</td><td>"
+            + n(e.runFigures[kFigureParticles]) + "</td></tr>\n";
     }
     body += "</table>";
     return page("Cascadium online scores", body);
@@ -154,14 +168,14 @@ std::string scoreListJson(const std::vector<StoredScore>& scores)
         const ScoreEntry& e = s.entry;
         if (out.size() > 1)
             out += ",";
-        out += "\n{\"id\":" + n(s.id) + ",\"submitted_at\":\"" + escapeJson(s.submittedAt) + "\",\"score\":" + n(e.score) +
-            ",\"physx_score\":" + n(e.runFigures[kFigurePhysxScore]) + ",\"graphx_score\":" + n(e.runFigures[kFigureGraphicsScore]) +
-            ",\"avg_fps\":" + n(e.runFigures[kFigureAvgFps]) + ",\"avg_sps\":" + n(e.runFigures[kFigureAvgSps]) +
-            ",\"duration_ms\":" + n(e.durationMs) + ",\"width\":" + n(e.width) + ",\"height\":" + n(e.height) +
-            ",\"fullscreen\":" + n(e.fullscreen) + ",\"msaa\":" + n(e.msaa) + ",\"particles\":" + n(e.runFigures[kFigureParticles]) +
-            ",\"emitters\":" + n(e.runFigures[kFigureEmitters]) + ",\"nickname\":\"" + escapeJson(e.nickname) + "\",\"renderer\":\"" +
-            escapeJson(e.renderer) + "\",\"drivers\":\"" + escapeJson(e.drivers) + "\",\"cpu\":\"" + escapeJson(e.cpu) +
-            "\",\"cpu_speed_mhz\":" + n(e.cpuSpeedMhz) + ",\"os\":\"" + escapeJson(e.os) + "\",\"gpu_count\":" + n(e.gpuCount) + "}";
+        out += "\n{\"id\":" + n(s.id) + ",\"submitted_at\":\"" + escapeJson(s.submittedAt) + "\",\"score\":" + n(e.score)
+            + ",\"physx_score\":" + n(e.runFigures[kFigurePhysxScore]) + ",\"graphx_score\":" + n(e.runFigures[kFigureGraphicsScore])
+            + ",\"avg_fps\":" + n(e.runFigures[kFigureAvgFps]) + ",\"avg_sps\":" + n(e.runFigures[kFigureAvgSps])
+            + ",\"duration_ms\":" + n(e.durationMs) + ",\"width\":" + n(e.width) + ",\"height\":" + n(e.height)
+            + ",\"fullscreen\":" + n(e.fullscreen) + ",\"msaa\":" + n(e.msaa) + ",\"particles\":" + n(e.runFigures[kFigureParticles])
+            + ",\"emitters\":" + n(e.runFigures[kFigureEmitters]) + ",\"nickname\":\"" + escapeJson(e.nickname) + "\",\"renderer\":\""
+            + escapeJson(e.renderer) + "\",\"drivers\":\"" + escapeJson(e.drivers) + "\",\"cpu\":\"" + escapeJson(e.cpu)
+            + "\",\"cpu_speed_mhz\":" + n(e.cpuSpeedMhz) + ",\"os\":\"" + escapeJson(e.os) + "\",\"gpu_count\":" + n(e.gpuCount) + "}";
     }
     out += "\n]\n";
     return out;
@@ -169,31 +183,26 @@ std::string scoreListJson(const std::vector<StoredScore>& scores)
 
 std::string homePage(long long scoreCount)
 {
-    return page("Cascadium Scores", "<p>A score server for the Cascadium benchmark, holding " + n(scoreCount) +
-                                        " scores.</p>\n<p><a href=\"/scores\">Online scores</a> (also as <a href=\"/scores.json\">JSON</a>)</p>");
+    return page("Cascadium Scores",
+        "<p>A score server for the Cascadium benchmark, holding " + n(scoreCount)
+            + " scores.</p>\n<p><a href=\"/scores\">Online scores</a> (also as <a href=\"/scores.json\">JSON</a>)</p>");
 }
 
 std::string signUpPage()
 {
     return page("Cascadium Scores login",
-                "<p>This server keeps no separate accounts: the e-mail address and password given with a submission are "
-                "stored with the score (the password only as a salted hash). Both are optional.</p>");
+        "<p>This server keeps no separate accounts: the e-mail address and password given with a submission are "
+        "stored with the score (the password only as a salted hash). Both are optional.</p>");
 }
 
-std::string authorPage()
-{
-    return page("The Cascadium team", "<p>Cascadium is written by the Cascadium team.</p>");
-}
+std::string authorPage() { return page("The Cascadium team", "<p>Cascadium is written by the Cascadium team.</p>"); }
 
-std::string messagePage(const std::string& title, const std::string& text)
-{
-    return page(title, "<p>" + escapeHtml(text) + "</p>");
-}
+std::string messagePage(const std::string& title, const std::string& text) { return page(title, "<p>" + escapeHtml(text) + "</p>"); }
 
 std::optional<std::string> redirectTarget(long long id)
 {
     switch (id) {
-    case 11:  // score site
+    case 11: // score site
     case 300: // home page
     case 302: // latest version
         return "/";
@@ -202,7 +211,13 @@ std::optional<std::string> redirectTarget(long long id)
     case 305: // compare your score
     case 306: // online scores
         return "/scores";
-    case 12: case 13: case 100: case 200: case 400: case 500: case 600:
+    case 12:
+    case 13:
+    case 100:
+    case 200:
+    case 400:
+    case 500:
+    case 600:
         return "/author";
     default:
         return std::nullopt;

@@ -97,8 +97,8 @@ StoredScore readRow(sqlite3_stmt* s)
     row.id = sqlite3_column_int64(s, 0);
     row.submittedAt = column(s, 1);
     ScoreEntry& e = row.entry;
-    int* const numbers[] = {&e.score, &e.durationMs, &e.timeBased, &e.width, &e.height, &e.msaa, &e.fullscreen,
-                            &e.vendorId, &e.deviceId, &e.cpuSpeedMhz, &e.gpuCount};
+    int* const numbers[] = {&e.score, &e.durationMs, &e.timeBased, &e.width, &e.height, &e.msaa, &e.fullscreen, &e.vendorId, &e.deviceId,
+        &e.cpuSpeedMhz, &e.gpuCount};
     int c = 2;
     for (int* n : numbers)
         *n = sqlite3_column_int(s, c++);
@@ -150,15 +150,15 @@ long long ScoreStore::add(const ScoreEntry& e, const std::string& passwordHash)
 {
     std::lock_guard lock(mutex_);
     Statement s = prepare(db_,
-                          "INSERT INTO scores (score, duration_ms, time_based, width, height, msaa, fullscreen, vendor_id, device_id, "
-                          "cpu_speed_mhz, gpu_count, nickname, cpu, os, renderer, drivers, mac_address, physx_version, physx_on_gpu, "
-                          "start_temperature, end_temperature, core_clock, memory_clock, shader_clock, run_figures, gpus, email, "
-                          "password_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "INSERT INTO scores (score, duration_ms, time_based, width, height, msaa, fullscreen, vendor_id, device_id, "
+        "cpu_speed_mhz, gpu_count, nickname, cpu, os, renderer, drivers, mac_address, physx_version, physx_on_gpu, "
+        "start_temperature, end_temperature, core_clock, memory_clock, shader_clock, run_figures, gpus, email, "
+        "password_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (!s)
         return 0;
     int i = 1;
-    for (const int n : {e.score, e.durationMs, e.timeBased, e.width, e.height, e.msaa, e.fullscreen, e.vendorId, e.deviceId,
-                        e.cpuSpeedMhz, e.gpuCount})
+    for (const int n :
+        {e.score, e.durationMs, e.timeBased, e.width, e.height, e.msaa, e.fullscreen, e.vendorId, e.deviceId, e.cpuSpeedMhz, e.gpuCount})
         sqlite3_bind_int(s.get(), i++, n);
     for (const std::string* t : {&e.nickname, &e.cpu, &e.os, &e.renderer, &e.drivers, &e.macAddress})
         bindText(s.get(), i++, *t);
@@ -189,10 +189,12 @@ std::vector<StoredScore> ScoreStore::list(const ScoreQuery& query)
 {
     std::lock_guard lock(mutex_);
     // Only the order's direction is chosen here, from two fixed texts.
-    Statement s = prepare(db_, std::string("SELECT ") + kColumns +
-                                   " FROM scores WHERE (?1 = '' OR instr(lower(renderer), lower(?1)) > 0)"
-                                   " AND (?2 = '' OR instr(lower(cpu), lower(?2)) > 0)"
-                                   " ORDER BY score " + (query.ascending ? "ASC" : "DESC") + ", id ASC LIMIT ?3");
+    Statement s = prepare(db_,
+        std::string("SELECT ") + kColumns
+            + " FROM scores WHERE (?1 = '' OR instr(lower(renderer), lower(?1)) > 0)"
+              " AND (?2 = '' OR instr(lower(cpu), lower(?2)) > 0)"
+              " ORDER BY score "
+            + (query.ascending ? "ASC" : "DESC") + ", id ASC LIMIT ?3");
     std::vector<StoredScore> rows;
     if (!s)
         return rows;

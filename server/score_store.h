@@ -15,12 +15,12 @@ struct sqlite3;
 struct StoredScore {
     long long id = 0;
     std::string submittedAt; // UTC, "YYYY-MM-DD HH:MM:SS"
-    ScoreEntry entry;        // without e-mail and password
+    ScoreEntry entry; // without e-mail and password
 };
 
 struct ScoreQuery {
     std::string renderer; // part of the renderer's name, any case; empty: all
-    std::string cpu;      // part of the CPU's name, any case; empty: all
+    std::string cpu; // part of the CPU's name, any case; empty: all
     bool ascending = false;
     int limit = 500;
 };

@@ -67,8 +67,7 @@ class FieldReader {
 public:
     explicit FieldReader(const std::vector<std::string>& fields)
         : fields_(fields)
-    {
-    }
+    { }
     int number(int index)
     {
         const auto value = intField(fields_[static_cast<std::size_t>(index)]);

@@ -22,15 +22,27 @@ struct ScoreEntry {
     int coreClock = 0, memoryClock = 0, shaderClock = 0;
     std::array<int, 15> runFigures {};
     std::array<ScoreGpu, 4> gpus {};
-    std::string email;    // empty when none was given
+    std::string email; // empty when none was given
     std::string password; // empty when none was given; hashed before it is stored
 };
 
 // The run figures' positions.
 enum RunFigure {
-    kFigureScore, kFigurePhysxScore, kFigureGraphicsScore, kFigureParticles, kFigureEmitters, kFigureMultithreaded,
-    kFigureAsync, kFigurePostFx, kFigureLifetime, kFigureEmitterRate, kFigureSph, kFigureVelocity, kFigureAvgSps,
-    kFigureAvgFps, kFigureMulticore,
+    kFigureScore,
+    kFigurePhysxScore,
+    kFigureGraphicsScore,
+    kFigureParticles,
+    kFigureEmitters,
+    kFigureMultithreaded,
+    kFigureAsync,
+    kFigurePostFx,
+    kFigureLifetime,
+    kFigureEmitterRate,
+    kFigureSph,
+    kFigureVelocity,
+    kFigureAvgSps,
+    kFigureAvgFps,
+    kFigureMulticore,
 };
 
 struct SubmissionRefusal {

@@ -32,10 +32,11 @@ namespace fs = std::filesystem;
 // makes the whole table unreadable.
 struct ClockTable {
     std::vector<float> mhz;
-    int current = -1;  // the starred level
+    int current = -1; // the starred level
 };
 
-std::optional<ClockTable> parseClockTable(std::string_view text) {
+std::optional<ClockTable> parseClockTable(std::string_view text)
+{
     ClockTable table;
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -72,19 +73,22 @@ std::optional<ClockTable> parseClockTable(std::string_view text) {
     return table;
 }
 
-std::optional<ClockTable> readClockTable(const fs::path& path) {
+std::optional<ClockTable> readClockTable(const fs::path& path)
+{
     const auto text = readBoundedFile(path, kTableBytes);
     return text ? parseClockTable(*text) : std::nullopt;
 }
 
 // Runtime power management puts an idle card to sleep; reading its sensors
 // would wake it.
-bool asleep(const fs::path& device) {
+bool asleep(const fs::path& device)
+{
     const auto status = readAttribute(device / "power" / "runtime_status");
     return status && (*status == "suspended" || *status == "suspending");
 }
 
-fs::path hwmonDir(const fs::path& device) {
+fs::path hwmonDir(const fs::path& device)
+{
     std::vector<fs::path> dirs;
     std::error_code error;
     fs::directory_iterator it(device / "hwmon", error);
@@ -98,8 +102,8 @@ fs::path hwmonDir(const fs::path& device) {
 }
 
 // The input of the hwmon channel whose label is label ("<kind><n>_label").
-std::optional<unsigned> labelledInput(const fs::path& hwmon, const char* kind, std::string_view label,
-                                      unsigned limit) {
+std::optional<unsigned> labelledInput(const fs::path& hwmon, const char* kind, std::string_view label, unsigned limit)
+{
     for (int n = 1; n <= kHwmonChannels; ++n) {
         const std::string channel = kind + std::to_string(n);
         if (readAttribute(hwmon / (channel + "_label")) == std::string(label)) {
@@ -109,17 +113,19 @@ std::optional<unsigned> labelledInput(const fs::path& hwmon, const char* kind, s
     return std::nullopt;
 }
 
-std::vector<AdlAdapter::Level> adapterLevels(const std::vector<PerfLevel>& levels) {
+std::vector<AdlAdapter::Level> adapterLevels(const std::vector<PerfLevel>& levels)
+{
     std::vector<AdlAdapter::Level> out;
     for (const PerfLevel& level : levels) {
-        out.push_back({static_cast<int32_t>(level.coreMhz) * kUnitsPer10KhzPerMhz,
-                       static_cast<int32_t>(level.memoryMhz) * kUnitsPer10KhzPerMhz, 0});
+        out.push_back(
+            {static_cast<int32_t>(level.coreMhz) * kUnitsPer10KhzPerMhz, static_cast<int32_t>(level.memoryMhz) * kUnitsPer10KhzPerMhz, 0});
     }
     return out;
 }
 
 // The card's levels: shader clock levels paired with memory clock levels.
-std::optional<std::vector<PerfLevel>> readLevels(const fs::path& device) {
+std::optional<std::vector<PerfLevel>> readLevels(const fs::path& device)
+{
     if (asleep(device)) {
         return std::nullopt;
     }
@@ -141,7 +147,8 @@ std::optional<std::vector<PerfLevel>> readLevels(const fs::path& device) {
 }
 
 // card<N> with N a number; connectors (card0-DP-1) and render nodes are not cards.
-std::optional<int> cardNumber(const std::string& name) {
+std::optional<int> cardNumber(const std::string& name)
+{
     if (!name.starts_with("card") || name.size() == 4) {
         return std::nullopt;
     }
@@ -153,15 +160,18 @@ std::optional<int> cardNumber(const std::string& name) {
     return number;
 }
 
-}  // namespace
+} // namespace
 
-AmdgpuBackend::AmdgpuBackend(SystemRoots roots) : roots_(std::move(roots)) {}
+AmdgpuBackend::AmdgpuBackend(SystemRoots roots)
+    : roots_(std::move(roots))
+{ }
 
-void AmdgpuBackend::detect(GpuList& gpus) {
+void AmdgpuBackend::detect(GpuList& gpus)
+{
     cards_.clear();
     adapters_.clear();
     amdDiagLog().log("AMD_Display_Library_Init");
-    std::vector<std::pair<Card, std::string>> found;  // with their PCI addresses
+    std::vector<std::pair<Card, std::string>> found; // with their PCI addresses
     std::error_code error;
     fs::directory_iterator it(roots_.sysfsRoot / "class" / "drm", error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -173,10 +183,9 @@ void AmdgpuBackend::detect(GpuList& gpus) {
         std::error_code linkError;
         const fs::path function = fs::canonical(device, linkError);
         const std::string address = linkError ? std::string() : function.filename().string();
-        const bool listed = std::any_of(found.begin(), found.end(),
-                                        [&](const auto& card) { return card.second == address; });
+        const bool listed = std::any_of(found.begin(), found.end(), [&](const auto& card) { return card.second == address; });
         if (pciBusNumber(address) >= 0 && !listed) {
-            found.push_back({Card{*number, function}, address});
+            found.push_back({Card {*number, function}, address});
         }
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.number < b.first.number; });
@@ -194,19 +203,17 @@ void AmdgpuBackend::detect(GpuList& gpus) {
         gpu.pciDevice = pci.device.value_or(0);
         gpu.pciSubVendor = pci.subsystemVendor;
         gpu.pciSubDevice = pci.subsystemDevice;
-        const char* tableName = gpuTableName(static_cast<int>(gpu.pciVendor), static_cast<int>(gpu.pciDevice),
-                                             static_cast<int>(gpu.pciSubDevice));
-        const std::string listedName =
-            tableName != nullptr ? tableName : pciDeviceName(roots_.pciIdsPath, gpu.pciVendor, gpu.pciDevice);
+        const char* tableName
+            = gpuTableName(static_cast<int>(gpu.pciVendor), static_cast<int>(gpu.pciDevice), static_cast<int>(gpu.pciSubDevice));
+        const std::string listedName = tableName != nullptr ? tableName : pciDeviceName(roots_.pciIdsPath, gpu.pciVendor, gpu.pciDevice);
         if (!listedName.empty()) {
             gpu.name = listedName.substr(0, kMaxName);
         }
         readTemperatures(gpu);
         readFan(gpu);
         readPerfLevels(gpu);
-        amdDiagLog().log("ATI/AMD - GPU %d - Bus ID:%d - Adapter index:%d - name=%s - Perf levels:%d",
-                         static_cast<int>(cards_.size()), gpu.busId, gpu.adlAdapterIndex, gpu.name.c_str(),
-                         static_cast<int>(gpu.perfLevels.size()));
+        amdDiagLog().log("ATI/AMD - GPU %d - Bus ID:%d - Adapter index:%d - name=%s - Perf levels:%d", static_cast<int>(cards_.size()),
+            gpu.busId, gpu.adlAdapterIndex, gpu.name.c_str(), static_cast<int>(gpu.perfLevels.size()));
         AdlAdapter adapter;
         adapter.adapterIndex = card.number;
         adapter.levels = adapterLevels(gpu.perfLevels);
@@ -216,16 +223,17 @@ void AmdgpuBackend::detect(GpuList& gpus) {
     amdDiagLog().log("ATI/AMD - Found %d ATI card(s)", static_cast<int>(cards_.size()));
 }
 
-const AmdgpuBackend::Card* AmdgpuBackend::cardOf(const GpuEntry& gpu) const {
+const AmdgpuBackend::Card* AmdgpuBackend::cardOf(const GpuEntry& gpu) const
+{
     if (gpu.source != kGpuSourceAmd) {
         return nullptr;
     }
-    const auto it = std::find_if(cards_.begin(), cards_.end(),
-                                 [&gpu](const Card& card) { return card.number == gpu.adlAdapterIndex; });
+    const auto it = std::find_if(cards_.begin(), cards_.end(), [&gpu](const Card& card) { return card.number == gpu.adlAdapterIndex; });
     return it != cards_.end() && !asleep(it->device) ? &*it : nullptr;
 }
 
-bool AmdgpuBackend::readTemperatures(GpuEntry& gpu) {
+bool AmdgpuBackend::readTemperatures(GpuEntry& gpu)
+{
     const Card* card = cardOf(gpu);
     const fs::path hwmon = card != nullptr ? hwmonDir(card->device) : fs::path();
     if (hwmon.empty()) {
@@ -245,7 +253,8 @@ bool AmdgpuBackend::readTemperatures(GpuEntry& gpu) {
     return true;
 }
 
-bool AmdgpuBackend::readPerfLevels(GpuEntry& gpu) {
+bool AmdgpuBackend::readPerfLevels(GpuEntry& gpu)
+{
     const Card* card = cardOf(gpu);
     auto levels = card != nullptr ? readLevels(card->device) : std::nullopt;
     if (!levels) {
@@ -255,8 +264,8 @@ bool AmdgpuBackend::readPerfLevels(GpuEntry& gpu) {
     return true;
 }
 
-bool AmdgpuBackend::readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core, float& memory, float& shader,
-                                      float& voltage) {
+bool AmdgpuBackend::readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core, float& memory, float& shader, float& voltage)
+{
     const Card* card = cardOf(gpu);
     if (card == nullptr) {
         return false;
@@ -269,8 +278,7 @@ bool AmdgpuBackend::readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core
         return hz ? std::optional<float>(static_cast<float>(*hz) / kHzPerMhz) : std::nullopt;
     };
     auto starred = [](const std::optional<ClockTable>& table) -> std::optional<float> {
-        return table && table->current >= 0 ? std::optional<float>(table->mhz[static_cast<std::size_t>(table->current)])
-                                            : std::nullopt;
+        return table && table->current >= 0 ? std::optional<float>(table->mhz[static_cast<std::size_t>(table->current)]) : std::nullopt;
     };
     const auto coreMhz = measured("sclk") ? measured("sclk") : starred(shaderTable);
     if (!coreMhz) {
@@ -286,7 +294,8 @@ bool AmdgpuBackend::readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core
     return true;
 }
 
-bool AmdgpuBackend::readFan(GpuEntry& gpu) {
+bool AmdgpuBackend::readFan(GpuEntry& gpu)
+{
     const Card* card = cardOf(gpu);
     const fs::path hwmon = card != nullptr ? hwmonDir(card->device) : fs::path();
     if (hwmon.empty()) {
@@ -307,10 +316,10 @@ bool AmdgpuBackend::readFan(GpuEntry& gpu) {
     return percentRead || rpm.has_value();
 }
 
-bool AmdgpuBackend::readUsage(GpuEntry& gpu) {
+bool AmdgpuBackend::readUsage(GpuEntry& gpu)
+{
     const Card* card = cardOf(gpu);
-    const auto busy = card != nullptr ? readNumberAttribute(card->device / "gpu_busy_percent", kMaxPercent)
-                                      : std::nullopt;
+    const auto busy = card != nullptr ? readNumberAttribute(card->device / "gpu_busy_percent", kMaxPercent) : std::nullopt;
     if (!busy) {
         return false;
     }
@@ -318,11 +327,10 @@ bool AmdgpuBackend::readUsage(GpuEntry& gpu) {
     return true;
 }
 
-const AdlAdapter* AmdgpuBackend::adapter(uint32_t a) const {
-    return a < adapters_.size() ? &adapters_[a] : nullptr;
-}
+const AdlAdapter* AmdgpuBackend::adapter(uint32_t a) const { return a < adapters_.size() ? &adapters_[a] : nullptr; }
 
-bool AmdgpuBackend::refreshAdapterLevels(uint32_t a) {
+bool AmdgpuBackend::refreshAdapterLevels(uint32_t a)
+{
     if (a >= adapters_.size()) {
         return false;
     }
@@ -334,4 +342,4 @@ bool AmdgpuBackend::refreshAdapterLevels(uint32_t a) {
     return true;
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

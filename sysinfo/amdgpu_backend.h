@@ -29,8 +29,7 @@ public:
     bool readPerfLevels(GpuEntry& gpu) override;
     // The starred (current) shader clock level as level, the measured clocks
     // where hwmon has them, the graphics voltage; shader 0.
-    bool readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core, float& memory, float& shader,
-                           float& voltage) override;
+    bool readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core, float& memory, float& shader, float& voltage) override;
     // pwm1 against pwm1_max as percent, fan1_input as RPM; both start at 0.
     bool readFan(GpuEntry& gpu) override;
     bool readUsage(GpuEntry& gpu) override;
@@ -41,8 +40,8 @@ public:
 
 private:
     struct Card {
-        int number = 0;  // N of card<N>
-        std::filesystem::path device;  // the PCI function's sysfs folder
+        int number = 0; // N of card<N>
+        std::filesystem::path device; // the PCI function's sysfs folder
     };
 
     const Card* cardOf(const GpuEntry& gpu) const;
@@ -52,4 +51,4 @@ private:
     std::vector<AdlAdapter> adapters_;
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t kAttributeBytes = 4096;
 }
 
-std::optional<std::string> readBoundedFile(const std::filesystem::path& path, std::size_t maxBytes) {
+std::optional<std::string> readBoundedFile(const std::filesystem::path& path, std::size_t maxBytes)
+{
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return std::nullopt;
@@ -30,7 +31,8 @@ std::optional<std::string> readBoundedFile(const std::filesystem::path& path, st
     return content;
 }
 
-std::string_view trimBlanks(std::string_view text) {
+std::string_view trimBlanks(std::string_view text)
+{
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) {
         return {};
@@ -39,7 +41,8 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-std::optional<std::string> readAttribute(const std::filesystem::path& path) {
+std::optional<std::string> readAttribute(const std::filesystem::path& path)
+{
     const auto content = readBoundedFile(path, kAttributeBytes);
     if (!content) {
         return std::nullopt;
@@ -52,7 +55,8 @@ std::optional<std::string> readAttribute(const std::filesystem::path& path) {
     return std::string(line);
 }
 
-std::optional<unsigned> readNumberAttribute(const std::filesystem::path& path, unsigned limit) {
+std::optional<unsigned> readNumberAttribute(const std::filesystem::path& path, unsigned limit)
+{
     const auto text = readAttribute(path);
     if (!text) {
         return std::nullopt;
@@ -71,7 +75,8 @@ std::optional<unsigned> readNumberAttribute(const std::filesystem::path& path, u
     return value;
 }
 
-std::optional<std::string> tableValue(std::string_view table, std::string_view key, char separator) {
+std::optional<std::string> tableValue(std::string_view table, std::string_view key, char separator)
+{
     while (!table.empty()) {
         const auto end = table.find('\n');
         const std::string_view line = table.substr(0, end);
@@ -84,4 +89,4 @@ std::optional<std::string> tableValue(std::string_view table, std::string_view k
     return std::nullopt;
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -27,4 +27,4 @@ std::string_view trimBlanks(std::string_view text);
 // meminfo), blanks around key and value removed.
 std::optional<std::string> tableValue(std::string_view table, std::string_view key, char separator);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -20,12 +20,14 @@ namespace {
 constexpr std::size_t kCpuinfoBytes = 4u << 20;
 
 #if defined(__x86_64__) || defined(__i386__)
-bool hasTimeStampCounter() {
+bool hasTimeStampCounter()
+{
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (edx & (1u << 4)) != 0;  // the TSC feature bit
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (edx & (1u << 4)) != 0; // the TSC feature bit
 }
 
-uint32_t countTimeStampOverOneSecond() {
+uint32_t countTimeStampOverOneSecond()
+{
     // Pin to processor 0 so both counter reads come from the same counter;
     // the thread's own mask is given back afterwards.
     cpu_set_t previous;
@@ -38,8 +40,7 @@ uint32_t countTimeStampOverOneSecond() {
     using Clock = std::chrono::steady_clock;
     const uint64_t t0 = __rdtsc();
     const auto c0 = Clock::now();
-    while (Clock::now() - c0 < std::chrono::seconds(1)) {
-    }
+    while (Clock::now() - c0 < std::chrono::seconds(1)) { }
     const uint64_t t1 = __rdtsc();
 
     if (havePrevious) {
@@ -49,9 +50,10 @@ uint32_t countTimeStampOverOneSecond() {
 }
 #endif
 
-}  // namespace
+} // namespace
 
-std::optional<uint32_t> reportedCpuMhz(const SystemRoots& roots) {
+std::optional<uint32_t> reportedCpuMhz(const SystemRoots& roots)
+{
     if (const auto cpuinfo = readBoundedFile(roots.procfsRoot / "cpuinfo", kCpuinfoBytes)) {
         if (const auto mhz = tableValue(*cpuinfo, "cpu MHz", ':')) {
             char* end = nullptr;
@@ -61,15 +63,15 @@ std::optional<uint32_t> reportedCpuMhz(const SystemRoots& roots) {
             }
         }
     }
-    const auto khz = readNumberAttribute(roots.sysfsRoot / "devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq",
-                                         0xFFFFFFFFu);
+    const auto khz = readNumberAttribute(roots.sysfsRoot / "devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", 0xFFFFFFFFu);
     if (khz && *khz >= 1000) {
         return *khz / 1000;
     }
     return std::nullopt;
 }
 
-uint32_t measureCpuSpeed(const SystemRoots& roots) {
+uint32_t measureCpuSpeed(const SystemRoots& roots)
+{
 #if defined(__x86_64__) || defined(__i386__)
     if (hasTimeStampCounter()) {
         return countTimeStampOverOneSecond();
@@ -78,4 +80,4 @@ uint32_t measureCpuSpeed(const SystemRoots& roots) {
     return reportedCpuMhz(roots).value_or(0);
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -17,4 +17,4 @@ uint32_t measureCpuSpeed(const SystemRoots& roots);
 // maximum of cpu0 in sysfs.
 std::optional<uint32_t> reportedCpuMhz(const SystemRoots& roots);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -13,8 +13,7 @@ int hex4(char c1, char c2, char c3, char c4);
 
 // The text formed from a PCI function's ids; the subsystem group carries the
 // subsystem device id first, then the subsystem vendor id.
-std::string formatDeviceIdText(unsigned vendor, unsigned device, unsigned subsystemDevice,
-                               unsigned subsystemVendor, unsigned revision);
+std::string formatDeviceIdText(unsigned vendor, unsigned device, unsigned subsystemDevice, unsigned subsystemVendor, unsigned revision);
 
 struct AdapterIds {
     std::string vendorText, deviceText, subsysFirstText, subsysSecondText, revisionText;
@@ -25,4 +24,4 @@ struct AdapterIds {
 // for a position leaves that id empty and -1.
 AdapterIds parseDeviceIdText(std::string_view text);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -23,7 +23,7 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-DiagLog& nvidiaDiagLog();  // "nvapi.log"
-DiagLog& amdDiagLog();     // "adl.log"
+DiagLog& nvidiaDiagLog(); // "nvapi.log"
+DiagLog& amdDiagLog(); // "adl.log"
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -9,14 +9,13 @@ namespace Kestrixnm {
 namespace {
 
 // " (date)" or nothing.
-std::string dateGroup(const std::string& date) {
-    return date.empty() ? std::string() : " (" + date + ")";
-}
+std::string dateGroup(const std::string& date) { return date.empty() ? std::string() : " (" + date + ")"; }
 
-}  // namespace
+} // namespace
 
-std::string kernelDriverVersion(const std::filesystem::path& sysfsRoot, const std::filesystem::path& procfsRoot,
-                                const std::string& driverName) {
+std::string kernelDriverVersion(
+    const std::filesystem::path& sysfsRoot, const std::filesystem::path& procfsRoot, const std::string& driverName)
+{
     if (driverName.empty()) {
         return {};
     }
@@ -27,7 +26,8 @@ std::string kernelDriverVersion(const std::filesystem::path& sysfsRoot, const st
     return version ? driverName + " " + *version : driverName;
 }
 
-std::string openGlDriverText(std::string_view glVersion) {
+std::string openGlDriverText(std::string_view glVersion)
+{
     glVersion = trimBlanks(glVersion);
     std::string_view rest = glVersion.substr(std::min(glVersion.find(' '), glVersion.size()));
     rest = trimBlanks(rest);
@@ -38,7 +38,8 @@ std::string openGlDriverText(std::string_view glVersion) {
     return std::string(rest.empty() ? glVersion : rest);
 }
 
-std::string buildDriverDescription(VendorKind kind, std::string_view nvidiaDriverVersion, const DriverTexts& texts) {
+std::string buildDriverDescription(VendorKind kind, std::string_view nvidiaDriverVersion, const DriverTexts& texts)
+{
     const std::string gl = texts.openGlDriverName.empty() ? std::string() : " - GL:" + texts.openGlDriverName;
     if (kind == kVendorNvidia && !nvidiaDriverVersion.empty()) {
         return "Forceware " + std::string(nvidiaDriverVersion) + dateGroup(texts.driverDate) + gl;
@@ -52,4 +53,4 @@ std::string buildDriverDescription(VendorKind kind, std::string_view nvidiaDrive
     return "unknown";
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

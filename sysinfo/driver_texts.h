@@ -24,8 +24,8 @@ struct DriverTexts {
 // "<driver> <version>": the module's own version when it has one (drivers
 // built outside the kernel), else the kernel release it was built with.
 // Empty when no driver is bound.
-std::string kernelDriverVersion(const std::filesystem::path& sysfsRoot, const std::filesystem::path& procfsRoot,
-                                const std::string& driverName);
+std::string kernelDriverVersion(
+    const std::filesystem::path& sysfsRoot, const std::filesystem::path& procfsRoot, const std::string& driverName);
 
 // The driver part of a GL_VERSION text: "4.5 (Compatibility Profile) Mesa
 // 22.3.6" gives "Mesa 22.3.6", "4.6.0 NVIDIA 550.54.14" gives "NVIDIA 550.54.14";
@@ -37,4 +37,4 @@ std::string openGlDriverText(std::string_view glVersion);
 // "unknown" when none applies. A date group is written only when there is a date.
 std::string buildDriverDescription(VendorKind kind, std::string_view nvidiaDriverVersion, const DriverTexts& texts);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

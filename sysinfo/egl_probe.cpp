@@ -18,7 +18,8 @@ struct EglProbeContext::EglState {
 
 namespace {
 
-bool clientExtension(std::string_view name) {
+bool clientExtension(std::string_view name)
+{
     const char* list = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (list == nullptr) {
         return false;
@@ -35,7 +36,8 @@ bool clientExtension(std::string_view name) {
 
 // An initialised display that needs no window system: Mesa's surfaceless
 // platform, else the first device that initialises (a GPU driver's EGL).
-EGLDisplay openDisplay() {
+EGLDisplay openDisplay()
+{
     if (clientExtension("EGL_MESA_platform_surfaceless")) {
         EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) {
@@ -43,8 +45,7 @@ EGLDisplay openDisplay() {
         }
     }
     if (clientExtension("EGL_EXT_device_enumeration") && clientExtension("EGL_EXT_platform_device")) {
-        const auto queryDevices =
-            reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+        const auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
         EGLDeviceEXT devices[16];
         EGLint count = 0;
         if (queryDevices != nullptr && queryDevices(16, devices, &count)) {
@@ -59,14 +60,16 @@ EGLDisplay openDisplay() {
     return EGL_NO_DISPLAY;
 }
 
-EGLint attribute(EGLDisplay display, EGLConfig config, EGLint name) {
+EGLint attribute(EGLDisplay display, EGLConfig config, EGLint name)
+{
     EGLint value = 0;
     return eglGetConfigAttrib(display, config, name, &value) ? value : 0;
 }
 
 // EGL configurations have no double-buffer attribute: every pbuffer and
 // window surface of them has a back buffer.
-FrameBufferConfig describe(EGLDisplay display, EGLConfig config) {
+FrameBufferConfig describe(EGLDisplay display, EGLConfig config)
+{
     FrameBufferConfig c;
     c.format = attribute(display, config, EGL_CONFIG_ID);
     c.supportsGl = (attribute(display, config, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) != 0;
@@ -84,15 +87,14 @@ FrameBufferConfig describe(EGLDisplay display, EGLConfig config) {
 
 // From the asked version with the compatibility profile (and the debug flag
 // when asked) down to a context of no stated version.
-EGLContext createContext(EGLDisplay display, EGLConfig config, const GlProbeRequest& request, bool& usedAttributes) {
+EGLContext createContext(EGLDisplay display, EGLConfig config, const GlProbeRequest& request, bool& usedAttributes)
+{
     usedAttributes = false;
     if (request.glMajor >= 3) {
         for (int minor = request.glMinor; minor >= 0; --minor) {
-            const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, request.glMajor,
-                                      EGL_CONTEXT_MINOR_VERSION, minor,
-                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                                      EGL_CONTEXT_OPENGL_DEBUG, request.debugContext ? EGL_TRUE : EGL_FALSE,
-                                      EGL_NONE};
+            const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, request.glMajor, EGL_CONTEXT_MINOR_VERSION, minor,
+                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_CONTEXT_OPENGL_DEBUG,
+                request.debugContext ? EGL_TRUE : EGL_FALSE, EGL_NONE};
             EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attribs);
             if (context != EGL_NO_CONTEXT) {
                 usedAttributes = true;
@@ -103,19 +105,18 @@ EGLContext createContext(EGLDisplay display, EGLConfig config, const GlProbeRequ
     return eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
 }
 
-}  // namespace
+} // namespace
 
-EglProbeContext::EglProbeContext() : egl_(std::make_unique<EglState>()) {}
+EglProbeContext::EglProbeContext()
+    : egl_(std::make_unique<EglState>())
+{ }
 
-EglProbeContext::~EglProbeContext() {
-    release();
-}
+EglProbeContext::~EglProbeContext() { release(); }
 
-bool EglProbeContext::ready() const {
-    return egl_->context != EGL_NO_CONTEXT;
-}
+bool EglProbeContext::ready() const { return egl_->context != EGL_NO_CONTEXT; }
 
-bool EglProbeContext::create(const GlProbeRequest& request, GlProbeResult& result) {
+bool EglProbeContext::create(const GlProbeRequest& request, GlProbeResult& result)
+{
     release();
     EglState& e = *egl_;
     if (!eglBindAPI(EGL_OPENGL_API)) {
@@ -146,9 +147,8 @@ bool EglProbeContext::create(const GlProbeRequest& request, GlProbeResult& resul
         }
     }
     if (chosen == nullptr) {
-        const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                 EGL_BUFFER_SIZE, request.colourBits, EGL_DEPTH_SIZE, request.depthBits,
-                                 EGL_STENCIL_SIZE, request.stencilBits, EGL_NONE};
+        const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_BUFFER_SIZE,
+            request.colourBits, EGL_DEPTH_SIZE, request.depthBits, EGL_STENCIL_SIZE, request.stencilBits, EGL_NONE};
         EGLint matches = 0;
         if (!eglChooseConfig(e.display, wanted, &chosen, 1, &matches) || matches < 1) {
             chosen = nullptr;
@@ -159,8 +159,7 @@ bool EglProbeContext::create(const GlProbeRequest& request, GlProbeResult& resul
         e.surface = eglCreatePbufferSurface(e.display, chosen, size);
         e.context = createContext(e.display, chosen, request, result.usedArbContext);
     }
-    if (e.surface != EGL_NO_SURFACE && e.context != EGL_NO_CONTEXT &&
-        eglMakeCurrent(e.display, e.surface, e.surface, e.context)) {
+    if (e.surface != EGL_NO_SURFACE && e.context != EGL_NO_CONTEXT && eglMakeCurrent(e.display, e.surface, e.surface, e.context)) {
         readProbeContext(eglQueryString(e.display, EGL_EXTENSIONS), result);
         eglMakeCurrent(e.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         return true;
@@ -169,7 +168,8 @@ bool EglProbeContext::create(const GlProbeRequest& request, GlProbeResult& resul
     return false;
 }
 
-void EglProbeContext::release() {
+void EglProbeContext::release()
+{
     EglState& e = *egl_;
     if (e.display == EGL_NO_DISPLAY) {
         return;
@@ -184,7 +184,7 @@ void EglProbeContext::release() {
         eglDestroySurface(e.display, e.surface);
     }
     eglTerminate(e.display);
-    e = EglState{};
+    e = EglState {};
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

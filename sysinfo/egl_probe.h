@@ -31,4 +31,4 @@ private:
     std::unique_ptr<EglState> egl_;
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -1,18 +1,15 @@
 // The OpenGL probe's rules: version reading, capability flags, MSAA modes.
 #include "sysinfo/gl_capabilities.h"
 
-
 namespace Kestrixnm {
 namespace {
 
-bool atLeast(GlVersion v, int major, int minor) {
-    return v.major > major || (v.major == major && v.minor >= minor);
-}
+bool atLeast(GlVersion v, int major, int minor) { return v.major > major || (v.major == major && v.minor >= minor); }
 
 // Flags that one of a few GLEW extension flags decides.
 struct ExtensionFlag {
     int index;
-    std::string_view anyOf[3];  // unused places stay empty
+    std::string_view anyOf[3]; // unused places stay empty
 };
 
 constexpr ExtensionFlag kExtensionFlags[] = {
@@ -49,25 +46,25 @@ constexpr ExtensionFlag kListedFlags[] = {
     {41, {"GL_ARB_tessellation_shader"}},
 };
 
-bool digit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool digit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
+} // namespace
 
-std::optional<GlVersion> parseGlVersion(std::string_view versionText, int queriedMajor, int queriedMinor) {
+std::optional<GlVersion> parseGlVersion(std::string_view versionText, int queriedMajor, int queriedMinor)
+{
     if (versionText.size() < 3 || !digit(versionText[0]) || versionText[1] != '.' || !digit(versionText[2])) {
         return std::nullopt;
     }
     const int major = versionText[0] - '0';
     if (major >= 3) {
-        return GlVersion{queriedMajor, queriedMinor};
+        return GlVersion {queriedMajor, queriedMinor};
     }
-    return GlVersion{major, versionText[2] - '0'};
+    return GlVersion {major, versionText[2] - '0'};
 }
 
-CapabilityFlags evaluateCapabilities(const CapabilityInputs& in) {
-    CapabilityFlags flags{};
+CapabilityFlags evaluateCapabilities(const CapabilityInputs& in)
+{
+    CapabilityFlags flags {};
     for (const ExtensionFlag& flag : kExtensionFlags) {
         for (std::string_view name : flag.anyOf) {
             flags[flag.index] = flags[flag.index] || (!name.empty() && in.glewHas(name));
@@ -78,14 +75,12 @@ CapabilityFlags evaluateCapabilities(const CapabilityInputs& in) {
     }
     const GlVersion v = in.version;
     flags[6] = atLeast(v, 1, 3);
-    flags[7] = in.glewHas("GL_ARB_texture_env_combine") && in.glewHas("GL_ARB_texture_env_dot3") &&
-               in.textureUnits >= 3;
+    flags[7] = in.glewHas("GL_ARB_texture_env_combine") && in.glewHas("GL_ARB_texture_env_dot3") && in.textureUnits >= 3;
     flags[13] = atLeast(v, 1, 4);
     flags[23] = v.major >= 2;
     flags[25] = atLeast(v, 2, 0);
     flags[27] = in.glewHas("GL_ARB_draw_buffers") && in.maxDrawBuffers > 1 && in.drawBuffersLoaded;
-    flags[28] = (in.glewHas("GL_ARB_occlusion_query") && in.glewHas("GL_EXT_timer_query")) ||
-                in.listed("GL_ARB_timer_query");
+    flags[28] = (in.glewHas("GL_ARB_occlusion_query") && in.glewHas("GL_EXT_timer_query")) || in.listed("GL_ARB_timer_query");
     flags[42] = v.major >= 3;
     flags[43] = v.major >= 3 && v.minor >= 1;
     flags[44] = v.major >= 3 && v.minor >= 2;
@@ -96,14 +91,13 @@ CapabilityFlags evaluateCapabilities(const CapabilityInputs& in) {
     return flags;
 }
 
-std::vector<MsaaMode> selectMsaaModes(std::span<const FrameBufferConfig> configs, int colourBits, int depthBits,
-                                      int stencilBits) {
+std::vector<MsaaMode> selectMsaaModes(std::span<const FrameBufferConfig> configs, int colourBits, int depthBits, int stencilBits)
+{
     std::vector<MsaaMode> modes;
     int best = 1;
     for (const FrameBufferConfig& c : configs) {
-        const bool qualifies = c.supportsGl && c.accelerated && c.drawToWindow && c.doubleBuffered && c.rgba &&
-                               c.depthBits == depthBits && c.stencilBits == stencilBits &&
-                               c.colourBits == colourBits;
+        const bool qualifies = c.supportsGl && c.accelerated && c.drawToWindow && c.doubleBuffered && c.rgba && c.depthBits == depthBits
+            && c.stencilBits == stencilBits && c.colourBits == colourBits;
         if (qualifies && c.sampleBuffers == 1 && c.samples > best) {
             modes.push_back({c.format, c.samples});
             best = c.samples;
@@ -112,7 +106,8 @@ std::vector<MsaaMode> selectMsaaModes(std::span<const FrameBufferConfig> configs
     return modes;
 }
 
-int chooseMsaaFormat(std::span<const MsaaMode> modes, int samples) {
+int chooseMsaaFormat(std::span<const MsaaMode> modes, int samples)
+{
     if (samples == -1) {
         return modes.empty() ? 0 : modes.back().format;
     }
@@ -124,7 +119,8 @@ int chooseMsaaFormat(std::span<const MsaaMode> modes, int samples) {
     return 0;
 }
 
-VendorKind vendorKindFromGlVendor(std::string_view vendor) {
+VendorKind vendorKindFromGlVendor(std::string_view vendor)
+{
     if (vendor.find("NVIDIA") != std::string_view::npos) {
         return kVendorNvidia;
     }
@@ -140,4 +136,4 @@ VendorKind vendorKindFromGlVendor(std::string_view vendor) {
     return kVendorOther;
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -28,8 +28,8 @@ struct GlVersion {
 std::optional<GlVersion> parseGlVersion(std::string_view versionText, int queriedMajor, int queriedMinor);
 
 struct CapabilityInputs {
-    std::function<bool(std::string_view)> glewHas;  // GLEW's flag for an extension
-    std::function<bool(std::string_view)> listed;   // the library's own extension list
+    std::function<bool(std::string_view)> glewHas; // GLEW's flag for an extension
+    std::function<bool(std::string_view)> listed; // the library's own extension list
     GlVersion version;
     int textureUnits = 0;
     int maxDrawBuffers = 0;
@@ -51,8 +51,7 @@ struct MsaaMode {
 };
 
 // Qualifying multisampled configurations with strictly increasing samples.
-std::vector<MsaaMode> selectMsaaModes(std::span<const FrameBufferConfig> configs, int colourBits, int depthBits,
-                                      int stencilBits);
+std::vector<MsaaMode> selectMsaaModes(std::span<const FrameBufferConfig> configs, int colourBits, int depthBits, int stencilBits);
 
 // -1 asks for the most samples; otherwise the first mode with at least the
 // asked samples. 0 when there is none.
@@ -61,4 +60,4 @@ int chooseMsaaFormat(std::span<const MsaaMode> modes, int samples);
 // The vendor kind named by a GL_VENDOR text.
 VendorKind vendorKindFromGlVendor(std::string_view vendor);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -27,12 +27,14 @@ struct XErrorTraps {
     XErrorHandler previous = nullptr;
 };
 
-XErrorTraps& xErrorTraps() {
+XErrorTraps& xErrorTraps()
+{
     static XErrorTraps traps;
     return traps;
 }
 
-int handleXError(Display* display, XErrorEvent* event) {
+int handleXError(Display* display, XErrorEvent* event)
+{
     XErrorHandler previous = nullptr;
     {
         XErrorTraps& traps = xErrorTraps();
@@ -45,7 +47,8 @@ int handleXError(Display* display, XErrorEvent* event) {
     return previous != nullptr ? previous(display, event) : 0;
 }
 
-void trapXErrors(Display* display) {
+void trapXErrors(Display* display)
+{
     XErrorTraps& traps = xErrorTraps();
     std::lock_guard lock(traps.mutex);
     if (traps.displays.empty()) {
@@ -55,7 +58,8 @@ void trapXErrors(Display* display) {
 }
 
 // After the connection is closed: no more errors can come from it.
-void untrapXErrors(Display* display) {
+void untrapXErrors(Display* display)
+{
     XErrorTraps& traps = xErrorTraps();
     std::lock_guard lock(traps.mutex);
     std::erase(traps.displays, display);
@@ -65,12 +69,14 @@ void untrapXErrors(Display* display) {
     }
 }
 
-int attribute(Display* display, GLXFBConfig config, int name) {
+int attribute(Display* display, GLXFBConfig config, int name)
+{
     int value = 0;
     return glXGetFBConfigAttrib(display, config, name, &value) == Success ? value : 0;
 }
 
-FrameBufferConfig describe(Display* display, GLXFBConfig config) {
+FrameBufferConfig describe(Display* display, GLXFBConfig config)
+{
     FrameBufferConfig c;
     c.format = attribute(display, config, GLX_FBCONFIG_ID);
     c.supportsGl = attribute(display, config, GLX_X_RENDERABLE) != 0;
@@ -86,7 +92,8 @@ FrameBufferConfig describe(Display* display, GLXFBConfig config) {
     return c;
 }
 
-void appendNames(std::vector<std::string>& list, const char* text, bool skipListed) {
+void appendNames(std::vector<std::string>& list, const char* text, bool skipListed)
+{
     if (text == nullptr) {
         return;
     }
@@ -101,18 +108,17 @@ void appendNames(std::vector<std::string>& list, const char* text, bool skipList
     }
 }
 
-const char* glText(GLenum name) {
-    return reinterpret_cast<const char*>(glGetString(name));
-}
+const char* glText(GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); }
 
 using CreateContextAttribs = GLXContext (*)(Display*, GLXFBConfig, GLXContext, Bool, const int*);
 
 // Attribute contexts, from the asked version down: the asked major with the
 // compatibility profile (and the debug flag when asked), then one major lower
 // from minor 3, then the plain version attributes.
-GLXContext createAttributeContext(Display* display, GLXFBConfig config, const GlProbeRequest& request) {
-    const auto create = reinterpret_cast<CreateContextAttribs>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
+GLXContext createAttributeContext(Display* display, GLXFBConfig config, const GlProbeRequest& request)
+{
+    const auto create
+        = reinterpret_cast<CreateContextAttribs>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
     if (create == nullptr) {
         return nullptr;
     }
@@ -123,8 +129,7 @@ GLXContext createAttributeContext(Display* display, GLXFBConfig config, const Gl
                 attribs.insert(attribs.end(), {GLX_CONTEXT_FLAGS_ARB, GLX_CONTEXT_DEBUG_BIT_ARB});
             }
             if (withProfile) {
-                attribs.insert(attribs.end(),
-                               {GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB});
+                attribs.insert(attribs.end(), {GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB});
             }
             attribs.push_back(None);
             GLXContext context = create(display, config, nullptr, True, attribs.data());
@@ -145,9 +150,10 @@ GLXContext createAttributeContext(Display* display, GLXFBConfig config, const Gl
     return context;
 }
 
-}  // namespace
+} // namespace
 
-bool hasExtension(const std::vector<std::string>& extensions, std::string_view name) {
+bool hasExtension(const std::vector<std::string>& extensions, std::string_view name)
+{
     name = name.substr(0, std::min(name.size(), kMaxExtensionName));
     return std::find(extensions.begin(), extensions.end(), name) != extensions.end();
 }
@@ -159,15 +165,13 @@ struct GlxProbeContext::X11State {
     GLXContext context = nullptr;
 };
 
-GlxProbeContext::GlxProbeContext() : x_(std::make_unique<X11State>()) {}
+GlxProbeContext::GlxProbeContext()
+    : x_(std::make_unique<X11State>())
+{ }
 
-GlxProbeContext::~GlxProbeContext() {
-    release();
-}
+GlxProbeContext::~GlxProbeContext() { release(); }
 
-bool GlxProbeContext::ready() const {
-    return x_->context != nullptr;
-}
+bool GlxProbeContext::ready() const { return x_->context != nullptr; }
 
 namespace {
 
@@ -175,7 +179,8 @@ using QueryRendererInteger = Bool (*)(int attribute, unsigned int* value);
 
 // The PCI ids of the device that renders, where the driver tells them
 // (GLX_MESA_query_renderer); a software renderer answers ids no PCI device has.
-void readRendererIds(GlProbeResult& result) {
+void readRendererIds(GlProbeResult& result)
+{
     if (!hasExtension(result.extensions, "GLX_MESA_query_renderer")) {
         return;
     }
@@ -188,9 +193,10 @@ void readRendererIds(GlProbeResult& result) {
     }
 }
 
-}  // namespace
+} // namespace
 
-void readProbeContext(const char* windowSystemExtensions, GlProbeResult& result) {
+void readProbeContext(const char* windowSystemExtensions, GlProbeResult& result)
+{
     const char* versionText = glText(GL_VERSION);
     if (versionText != nullptr) {
         result.versionText = versionText;
@@ -250,26 +256,25 @@ void readProbeContext(const char* windowSystemExtensions, GlProbeResult& result)
 namespace {
 
 // The hidden window of the chosen configuration and a context current on it.
-bool makeWindowAndContext(GlxProbeContext::X11State& x, GLXFBConfig chosen, int screen, const GlProbeRequest& request,
-                          GlProbeResult& result) {
+bool makeWindowAndContext(
+    GlxProbeContext::X11State& x, GLXFBConfig chosen, int screen, const GlProbeRequest& request, GlProbeResult& result)
+{
     XVisualInfo* visual = glXGetVisualFromFBConfig(x.display, chosen);
     if (visual == nullptr) {
         return false;
     }
     const Window root = RootWindow(x.display, visual->screen);
     x.colormap = XCreateColormap(x.display, root, visual->visual, AllocNone);
-    XSetWindowAttributes attributes{};
+    XSetWindowAttributes attributes {};
     attributes.colormap = x.colormap;
     x.window = XCreateWindow(x.display, root, request.x, request.y, static_cast<unsigned>(request.width),
-                             static_cast<unsigned>(request.height), 0, visual->depth, InputOutput, visual->visual,
-                             CWColormap | CWBorderPixel, &attributes);
+        static_cast<unsigned>(request.height), 0, visual->depth, InputOutput, visual->visual, CWColormap | CWBorderPixel, &attributes);
     XFree(visual);
     XStoreName(x.display, x.window, "Kestrix Dummy Win");
 
     if (request.glMajor >= 3) {
         const char* glxExtensions = glXQueryExtensionsString(x.display, screen);
-        if (glxExtensions != nullptr &&
-            std::string_view(glxExtensions).find("GLX_ARB_create_context") != std::string_view::npos) {
+        if (glxExtensions != nullptr && std::string_view(glxExtensions).find("GLX_ARB_create_context") != std::string_view::npos) {
             x.context = createAttributeContext(x.display, chosen, request);
             result.usedArbContext = x.context != nullptr;
         }
@@ -280,9 +285,10 @@ bool makeWindowAndContext(GlxProbeContext::X11State& x, GLXFBConfig chosen, int 
     return x.context != nullptr && glXMakeCurrent(x.display, x.window, x.context);
 }
 
-}  // namespace
+} // namespace
 
-bool GlxProbeContext::create(const GlProbeRequest& request, GlProbeResult& result) {
+bool GlxProbeContext::create(const GlProbeRequest& request, GlProbeResult& result)
+{
     release();
     if (request.width < 1 || request.height < 1) {
         return false;
@@ -321,10 +327,9 @@ bool GlxProbeContext::create(const GlProbeRequest& request, GlProbeResult& resul
             XFree(configs);
         }
         if (chosen == nullptr) {
-            const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
-                                  GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True,
-                                  GLX_BUFFER_SIZE, request.colourBits, GLX_DEPTH_SIZE, request.depthBits,
-                                  GLX_STENCIL_SIZE, request.stencilBits, None};
+            const int wanted[]
+                = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True,
+                    GLX_BUFFER_SIZE, request.colourBits, GLX_DEPTH_SIZE, request.depthBits, GLX_STENCIL_SIZE, request.stencilBits, None};
             int matches = 0;
             if (GLXFBConfig* best = glXChooseFBConfig(x.display, screen, wanted, &matches)) {
                 chosen = matches > 0 ? best[0] : nullptr;
@@ -341,7 +346,8 @@ bool GlxProbeContext::create(const GlProbeRequest& request, GlProbeResult& resul
     return false;
 }
 
-void GlxProbeContext::release() {
+void GlxProbeContext::release()
+{
     X11State& x = *x_;
     if (x.display == nullptr) {
         return;
@@ -361,7 +367,7 @@ void GlxProbeContext::release() {
     XSync(x.display, False);
     XCloseDisplay(x.display);
     untrapXErrors(x.display);
-    x = X11State{};
+    x = X11State {};
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

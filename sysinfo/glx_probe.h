@@ -14,10 +14,10 @@
 namespace Kestrixnm {
 
 struct GlProbeRequest {
-    std::string displayName;  // empty: $DISPLAY
+    std::string displayName; // empty: $DISPLAY
     int x = 0, y = 0, width = 32, height = 32;
     int colourBits = 32, depthBits = 24, stencilBits = 8;
-    int samples = 0;  // 0: the plain default configuration
+    int samples = 0; // 0: the plain default configuration
     int glMajor = 2, glMinor = 0;
     bool debugContext = false;
 };
@@ -31,10 +31,10 @@ struct GlProbeResult {
     std::string vendor, renderer, versionText;
     // PCI ids of the rendering device, when the driver reports them.
     std::optional<unsigned> rendererVendorId, rendererDeviceId;
-    std::vector<std::string> extensions;  // OpenGL names, then GLX names not yet listed
+    std::vector<std::string> extensions; // OpenGL names, then GLX names not yet listed
     int glExtensionCount = 0;
     int glxExtensionCount = 0;
-    CapabilityFlags flags{};
+    CapabilityFlags flags {};
     int maxViewportWidth = 1024;
 };
 
@@ -64,10 +64,10 @@ public:
     void release();
     bool ready() const;
 
-    struct X11State;  // the X and GLX handles, defined with the code
+    struct X11State; // the X and GLX handles, defined with the code
 
 private:
     std::unique_ptr<X11State> x_;
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -25,8 +25,7 @@ public:
     // state (-1: a state that is not one of the levels).
     virtual bool readTemperatures(GpuEntry& gpu) = 0;
     virtual bool readPerfLevels(GpuEntry& gpu) = 0;
-    virtual bool readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core, float& memory, float& shader,
-                                   float& voltage) = 0;
+    virtual bool readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core, float& memory, float& shader, float& voltage) = 0;
     virtual bool readFan(GpuEntry& gpu) = 0;
     virtual bool readUsage(GpuEntry& gpu) = 0;
     virtual bool readMemory(GpuEntry&) { return false; }
@@ -40,4 +39,4 @@ public:
     virtual bool refreshAdapterLevels(uint32_t) { return false; }
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

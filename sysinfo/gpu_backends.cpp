@@ -6,11 +6,12 @@
 
 namespace Kestrixnm {
 
-std::vector<std::unique_ptr<GpuBackend>> makeGpuBackends(const SystemRoots& roots) {
+std::vector<std::unique_ptr<GpuBackend>> makeGpuBackends(const SystemRoots& roots)
+{
     std::vector<std::unique_ptr<GpuBackend>> backends;
     backends.push_back(std::make_unique<NvmlBackend>(roots.nvmlLibraryPath));
     backends.push_back(std::make_unique<AmdgpuBackend>(roots));
     return backends;
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

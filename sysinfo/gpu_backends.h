@@ -12,4 +12,4 @@ namespace Kestrixnm {
 
 std::vector<std::unique_ptr<GpuBackend>> makeGpuBackends(const SystemRoots& roots);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -10,7 +10,7 @@
 namespace Kestrixnm {
 
 enum VendorKind : int32_t {
-    kVendorUnknown = 0,  // no PCI vendor id
+    kVendorUnknown = 0, // no PCI vendor id
     kVendorNvidia = 1,
     kVendorAmd = 2,
     kVendorS3 = 3,
@@ -41,17 +41,17 @@ struct GpuEntry {
     int32_t adlAdapterIndex = -1;
     uint32_t nvPhysicalHandle = 0;
     uint32_t nvDisplayHandle = 0;
-    std::string name = "unknown";  // at most 127 characters
+    std::string name = "unknown"; // at most 127 characters
     float gpuTemp = 0.0f, powerSupplyTemp = 0.0f, boardTemp = 0.0f, memoryTemp = 0.0f;
     float fanPercent = -1.0f, fanRpm = -1.0f;
     float gpuUsage = -1.0f;
     float memoryUsagePercent = -1.0f;
     float memoryControllerUsage = -1.0f, videoEngineUsage = -1.0f;
     uint32_t dedicatedMemoryKb = 0, availableMemoryKb = 0;
-    std::vector<PerfLevel> perfLevels;  // filled on the first level reading
+    std::vector<PerfLevel> perfLevels; // filled on the first level reading
     uint32_t pciVendor = 0, pciDevice = 0, pciSubVendor = 0, pciSubDevice = 0;
-    std::string pciAddress;     // "0000:01:00.0"; empty when the driver did not say
-    std::string driverVersion;  // at most 255 characters
+    std::string pciAddress; // "0000:01:00.0"; empty when the driver did not say
+    std::string driverVersion; // at most 255 characters
 };
 
 // One AMD adapter that exists and is present, with its performance levels in
@@ -70,4 +70,4 @@ using GpuList = std::vector<std::unique_ptr<GpuEntry>>;
 // False when the list is empty.
 bool sortGpusByBusId(GpuList& gpus);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

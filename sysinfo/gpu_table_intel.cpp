@@ -13,8 +13,10 @@ const GpuTableRow kGpuTableIntel[] = {
     {0x0102, 0, "GT1(HD2000)", "", "Intel HD Graphics 2000", 100, 6, 0, 0, 1, -1, 95},
     {0x0106, 0, "", "", "Intel 2nd Generation Core Processor Family Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
     {0x010A, 0, "", "", "Intel Xeon E3-1200 Processor Family Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
-    {0x010B, 0, "", "", "Intel Xeon E3-1200/2nd Generation Core Processor Family Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
-    {0x010E, 0, "", "", "Intel Xeon E3-1200/2nd Generation Core Processor Family Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
+    {0x010B, 0, "", "", "Intel Xeon E3-1200/2nd Generation Core Processor Family Integrated Graphics Controller", -1, -1, -1, -1, -1, -1,
+        0},
+    {0x010E, 0, "", "", "Intel Xeon E3-1200/2nd Generation Core Processor Family Integrated Graphics Controller", -1, -1, -1, -1, -1, -1,
+        0},
     {0x0112, 0, "", "", "Intel 2nd Generation Core Processor Family Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
     {0x0116, 0, "", "", "Intel 2nd Generation Core Processor Family Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
     {0x0122, 0, "", "", "Intel 2nd Generation Core Processor Family Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
@@ -104,8 +106,10 @@ const GpuTableRow kGpuTableIntel[] = {
     {0x193A, 0, "", "", "Intel Iris Pro Graphics P580", -1, -1, -1, -1, -1, -1, 0},
     {0x193B, 0, "", "", "Intel Iris Pro Graphics 580", -1, -1, -1, -1, -1, -1, 0},
     {0x193D, 0, "", "", "Intel Iris Pro Graphics P580", -1, -1, -1, -1, -1, -1, 0},
-    {0x22B0, 0, "", "", "Intel Atom/Celeron/Pentium Processor x5-E8000/J3xxx/N3xxx Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
-    {0x22B1, 0, "", "", "Intel Atom/Celeron/Pentium Processor x5-E8000/J3xxx/N3xxx Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
+    {0x22B0, 0, "", "", "Intel Atom/Celeron/Pentium Processor x5-E8000/J3xxx/N3xxx Integrated Graphics Controller", -1, -1, -1, -1, -1, -1,
+        0},
+    {0x22B1, 0, "", "", "Intel Atom/Celeron/Pentium Processor x5-E8000/J3xxx/N3xxx Integrated Graphics Controller", -1, -1, -1, -1, -1, -1,
+        0},
     {0x2572, 0, "", "", "Intel 82865G Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
     {0x2582, 0, "", "", "Intel 82915G/GV/910GL Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
     {0x258A, 0, "", "", "Intel E7221 Integrated Graphics Controller", -1, -1, -1, -1, -1, -1, 0},
@@ -298,4 +302,4 @@ const GpuTableRow kGpuTableIntel[] = {
     {0, 0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0},
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -673,7 +673,8 @@ const GpuTableRow kGpuTableNvidia[] = {
     {0x10C3, 0, "GT218", "8400 GS Rev. 3", "NVIDIA GeForce 8400 GS Rev. 3", -1, -1, -1, -1, -1, -1, 0},
     {0x10C5, 0, "GT218", "405", "NVIDIA GeForce 405", -1, -1, -1, -1, -1, -1, 0},
     {0x10D8, 0, "GT218", "NVS 300", "NVIDIA NVS 300", -1, -1, -1, -1, -1, -1, 0},
-    {0x1140, 0, "GF117M", "610M/710M/810M/820M / GT 620M/625M/630M/720M", "NVIDIA GeForce 610M/710M/810M/820M / GT 620M/625M/630M/720M", -1, -1, -1, -1, -1, -1, 0},
+    {0x1140, 0, "GF117M", "610M/710M/810M/820M / GT 620M/625M/630M/720M", "NVIDIA GeForce 610M/710M/810M/820M / GT 620M/625M/630M/720M", -1,
+        -1, -1, -1, -1, -1, 0},
     {0x1180, 0, "GK104", "GTX 680", "NVIDIA GeForce GTX 680", -1, -1, -1, -1, -1, -1, 0},
     {0x1182, 0, "GK104", "GTX 760 Ti", "NVIDIA GeForce GTX 760 Ti", -1, -1, -1, -1, -1, -1, 0},
     {0x1183, 0, "GK104", "GTX 660 Ti", "NVIDIA GeForce GTX 660 Ti", -1, -1, -1, -1, -1, -1, 0},
@@ -955,10 +956,12 @@ const GpuTableRow kGpuTableNvidia[] = {
     {0x1E04, 0, "TU102", "RTX 2080 Ti", "NVIDIA GeForce RTX 2080 Ti", -1, -1, -1, -1, -1, -1, 0},
     {0x1E07, 0, "TU102", "RTX 2080 Ti Rev. A", "NVIDIA GeForce RTX 2080 Ti Rev. A", -1, -1, -1, -1, -1, -1, 0},
     {0x1E2D, 0, "TU102", "RTX 2080 Ti Engineering Sample", "NVIDIA GeForce RTX 2080 Ti Engineering Sample", -1, -1, -1, -1, -1, -1, 0},
-    {0x1E2E, 0, "TU102", "RTX 2080 Ti 12GB Engineering Sample", "NVIDIA GeForce RTX 2080 Ti 12GB Engineering Sample", -1, -1, -1, -1, -1, -1, 0},
+    {0x1E2E, 0, "TU102", "RTX 2080 Ti 12GB Engineering Sample", "NVIDIA GeForce RTX 2080 Ti 12GB Engineering Sample", -1, -1, -1, -1, -1,
+        -1, 0},
     {0x1E30, 0, "TU102GL", "Quadro RTX 6000/8000", "NVIDIA Quadro RTX 6000/8000", -1, -1, -1, -1, -1, -1, 0},
     {0x1E36, 0, "TU102GL", "Quadro RTX 6000", "NVIDIA Quadro RTX 6000", -1, -1, -1, -1, -1, -1, 0},
-    {0x1E37, 0, "TU102GL", "Tesla T10 16GB / GRID RTX T10-2/T10-4/T10-8", "NVIDIA Tesla T10 16GB / GRID RTX T10-2/T10-4/T10-8", -1, -1, -1, -1, -1, -1, 0},
+    {0x1E37, 0, "TU102GL", "Tesla T10 16GB / GRID RTX T10-2/T10-4/T10-8", "NVIDIA Tesla T10 16GB / GRID RTX T10-2/T10-4/T10-8", -1, -1, -1,
+        -1, -1, -1, 0},
     {0x1E38, 0, "TU102GL", "Tesla T40 24GB", "NVIDIA Tesla T40 24GB", -1, -1, -1, -1, -1, -1, 0},
     {0x1E78, 0, "TU102GL", "Quadro RTX 6000/8000", "NVIDIA Quadro RTX 6000/8000", -1, -1, -1, -1, -1, -1, 0},
     {0x1E81, 0, "TU104", "RTX 2080 SUPER", "NVIDIA GeForce RTX 2080 SUPER", -1, -1, -1, -1, -1, -1, 0},
@@ -1041,7 +1044,8 @@ const GpuTableRow kGpuTableNvidia[] = {
     {0x220A, 0, "GA102", "RTX 3080 12GB", "NVIDIA GeForce RTX 3080 12GB", -1, -1, -1, -1, -1, -1, 0},
     {0x2216, 0, "GA102", "RTX 3080 Lite Hash Rate", "NVIDIA GeForce RTX 3080 Lite Hash Rate", -1, -1, -1, -1, -1, -1, 0},
     {0x222B, 0, "GA102", "RTX 3090 Engineering Sample", "NVIDIA GeForce RTX 3090 Engineering Sample", -1, -1, -1, -1, -1, -1, 0},
-    {0x222F, 0, "GA102", "RTX 3080 11GB / 12GB Engineering Sample", "NVIDIA GeForce RTX 3080 11GB / 12GB Engineering Sample", -1, -1, -1, -1, -1, -1, 0},
+    {0x222F, 0, "GA102", "RTX 3080 11GB / 12GB Engineering Sample", "NVIDIA GeForce RTX 3080 11GB / 12GB Engineering Sample", -1, -1, -1,
+        -1, -1, -1, 0},
     {0x2230, 0, "GA102GL", "RTX A6000", "NVIDIA RTX A6000", -1, -1, -1, -1, -1, -1, 0},
     {0x2231, 0, "GA102GL", "RTX A5000", "NVIDIA RTX A5000", -1, -1, -1, -1, -1, -1, 0},
     {0x2232, 0, "GA102GL", "RTX A4500", "NVIDIA RTX A4500", -1, -1, -1, -1, -1, -1, 0},
@@ -1137,4 +1141,4 @@ const GpuTableRow kGpuTableNvidia[] = {
     {0, 0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0},
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -19,7 +19,8 @@ const GpuTableRow kGpuTableS3[] = {
     {0x8900, 0, "86c755", "Trio 64V2/DX", "S3 Graphics Trio 64V2/DX", -1, -1, -1, -1, -1, -1, 0},
     {0x8901, 0, "86c775/86c785", "Trio 64V2/DX or /GX", "S3 Graphics Trio 64V2/DX or /GX", -1, -1, -1, -1, -1, -1, 0},
     {0x8902, 0, "Plato/PX", "Plato/PX", "S3 Graphics Plato/PX", -1, -1, -1, -1, -1, -1, 0},
-    {0x8903, 0, "Trio 3D business multimedia", "Trio 3D business multimedia", "S3 Graphics Trio 3D business multimedia", -1, -1, -1, -1, -1, -1, 0},
+    {0x8903, 0, "Trio 3D business multimedia", "Trio 3D business multimedia", "S3 Graphics Trio 3D business multimedia", -1, -1, -1, -1, -1,
+        -1, 0},
     {0x8904, 0, "86c365, 86c366", "Trio 3D", "S3 Graphics Trio 3D", -1, -1, -1, -1, -1, -1, 0},
     {0x8905, 0, "Trio 64V+ family", "Trio 64V+ family", "S3 Graphics Trio 64V+ family", -1, -1, -1, -1, -1, -1, 0},
     {0x8906, 0, "Trio 64V+ family", "Trio 64V+ family", "S3 Graphics Trio 64V+ family", -1, -1, -1, -1, -1, -1, 0},
@@ -34,7 +35,8 @@ const GpuTableRow kGpuTableS3[] = {
     {0x890F, 0, "Trio 64V+ family", "Trio 64V+ family", "S3 Graphics Trio 64V+ family", -1, -1, -1, -1, -1, -1, 0},
     {0x8A01, 0, "86c375", "ViRGE/DX] or 86c385 [ViRGE/GX", "S3 Graphics ViRGE/DX] or 86c385 [ViRGE/GX", -1, -1, -1, -1, -1, -1, 0},
     {0x8A10, 0, "ViRGE/GX2", "ViRGE/GX2", "S3 Graphics ViRGE/GX2", -1, -1, -1, -1, -1, -1, 0},
-    {0x8A13, 0, "86c360", "Trio 3D/1X], 86c362, 86c368 [Trio 3D/2X", "S3 Graphics Trio 3D/1X], 86c362, 86c368 [Trio 3D/2X", -1, -1, -1, -1, -1, -1, 0},
+    {0x8A13, 0, "86c360", "Trio 3D/1X], 86c362, 86c368 [Trio 3D/2X", "S3 Graphics Trio 3D/1X], 86c362, 86c368 [Trio 3D/2X", -1, -1, -1, -1,
+        -1, -1, 0},
     {0x8A20, 0, "86c794", "Savage 3D", "S3 Graphics Savage 3D", -1, -1, -1, -1, -1, -1, 0},
     {0x8A21, 0, "86c390", "Savage 3D/MV", "S3 Graphics Savage 3D/MV", -1, -1, -1, -1, -1, -1, 0},
     {0x8A22, 0, "Savage 4", "Savage 4", "S3 Graphics Savage 4", -1, -1, -1, -1, -1, -1, 0},
@@ -59,7 +61,8 @@ const GpuTableRow kGpuTableS3[] = {
     {0x8C2E, 0, "SuperSavage IX/C SDR", "SuperSavage IX/C SDR", "S3 Graphics SuperSavage IX/C SDR", -1, -1, -1, -1, -1, -1, 0},
     {0x8C2F, 0, "SuperSavage IX/C DDR", "SuperSavage IX/C DDR", "S3 Graphics SuperSavage IX/C DDR", -1, -1, -1, -1, -1, -1, 0},
     {0x8D01, 0, "86C380", "ProSavageDDR K4M266", "S3 Graphics ProSavageDDR K4M266", -1, -1, -1, -1, -1, -1, 0},
-    {0x8D02, 0, "VT8636A [ProSavage KN133] AGP4X VGA Controller (TwisterK)", "VT8636A [ProSavage KN133] AGP4X VGA Controller (TwisterK)", "S3 Graphics VT8636A [ProSavage KN133] AGP4X VGA Controller (TwisterK)", -1, -1, -1, -1, -1, -1, 0},
+    {0x8D02, 0, "VT8636A [ProSavage KN133] AGP4X VGA Controller (TwisterK)", "VT8636A [ProSavage KN133] AGP4X VGA Controller (TwisterK)",
+        "S3 Graphics VT8636A [ProSavage KN133] AGP4X VGA Controller (TwisterK)", -1, -1, -1, -1, -1, -1, 0},
     {0x8D03, 0, "VT8751", "ProSavageDDR P4M266", "S3 Graphics ProSavageDDR P4M266", -1, -1, -1, -1, -1, -1, 0},
     {0x8D04, 0, "VT8375", "ProSavage8 KM266/KL266", "S3 Graphics ProSavage8 KM266/KL266", -1, -1, -1, -1, -1, -1, 0},
     {0x8E00, 0, "DeltaChrome", "DeltaChrome", "S3 Graphics DeltaChrome", -1, -1, -1, -1, -1, -1, 0},
@@ -67,10 +70,11 @@ const GpuTableRow kGpuTableS3[] = {
     {0x8E48, 0, "Matrix", "Chrome S25 / S27", "S3 Graphics Chrome S25 / S27", -1, -1, -1, -1, -1, -1, 0},
     {0x9042, 0, "Chrome 440/430", "Chrome 440/430", "S3 Graphics Chrome 430/440 Series", 100, 64, 0, 0, 16, 4, 0},
     {0x9043, 0, "Chrome 430 GT", "Chrome 430 GT", "S3 Graphics Chrome 430 GT", -1, -1, -1, -1, -1, -1, 0},
-    {0x9045, 0, "Chrome 430 ULP / 435 ULP / 440 GTX", "Chrome 430 ULP / 435 ULP / 440 GTX", "S3 Graphics Chrome 430 ULP / 435 ULP / 440 GTX", -1, -1, -1, -1, -1, -1, 0},
+    {0x9045, 0, "Chrome 430 ULP / 435 ULP / 440 GTX", "Chrome 430 ULP / 435 ULP / 440 GTX",
+        "S3 Graphics Chrome 430 ULP / 435 ULP / 440 GTX", -1, -1, -1, -1, -1, -1, 0},
     {0x9060, 0, "Chrome 530 GT", "Chrome 530 GT", "S3 Graphics Chrome 530 GT", -1, -1, -1, -1, -1, -1, 0},
     {0x9102, 0, "86C410", "Savage 2000", "S3 Graphics Savage 2000", -1, -1, -1, -1, -1, -1, 0},
     {0, 0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0},
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -4,17 +4,24 @@
 namespace Kestrixnm {
 namespace {
 
-const GpuTableRow* tableOf(int vendorId) {
+const GpuTableRow* tableOf(int vendorId)
+{
     switch (vendorId) {
-    case 0x10DE: return kGpuTableNvidia;
-    case 0x1002: return kGpuTableAmd;
-    case 0x5333: return kGpuTableS3;
-    case 0x8086: return kGpuTableIntel;
-    default: return nullptr;
+    case 0x10DE:
+        return kGpuTableNvidia;
+    case 0x1002:
+        return kGpuTableAmd;
+    case 0x5333:
+        return kGpuTableS3;
+    case 0x8086:
+        return kGpuTableIntel;
+    default:
+        return nullptr;
     }
 }
 
-const GpuTableRow* rowAt(int vendorId, int index) {
+const GpuTableRow* rowAt(int vendorId, int index)
+{
     const GpuTableRow* table = tableOf(vendorId);
     if (table == nullptr || index < 0) {
         return nullptr;
@@ -27,9 +34,10 @@ const GpuTableRow* rowAt(int vendorId, int index) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-int lookupGpu(int vendorId, int deviceId) {
+int lookupGpu(int vendorId, int deviceId)
+{
     const GpuTableRow* table = tableOf(vendorId);
     if (table == nullptr) {
         return -1;
@@ -42,17 +50,20 @@ int lookupGpu(int vendorId, int deviceId) {
     return -1;
 }
 
-const char* gpuFullName(int vendorId, int index) {
+const char* gpuFullName(int vendorId, int index)
+{
     const GpuTableRow* row = rowAt(vendorId, index);
     return row != nullptr ? row->fullName : "Unknown";
 }
 
-const char* gpuCodename(int vendorId, int index) {
+const char* gpuCodename(int vendorId, int index)
+{
     const GpuTableRow* row = rowAt(vendorId, index);
     return row != nullptr ? row->codename : "Unknown";
 }
 
-const char* gpuTableName(int vendorId, int deviceId, int subsystemId) {
+const char* gpuTableName(int vendorId, int deviceId, int subsystemId)
+{
     const int index = lookupGpu(vendorId, deviceId);
     if (index < 0) {
         return nullptr;
@@ -63,4 +74,4 @@ const char* gpuTableName(int vendorId, int deviceId, int subsystemId) {
     return gpuFullName(vendorId, index);
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

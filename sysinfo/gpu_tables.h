@@ -8,18 +8,18 @@ namespace Kestrixnm {
 
 // Twelve fields per row. Texts are the program's own constant strings.
 struct GpuTableRow {
-    int32_t deviceId;  // -1 marks a row that no lookup by a real id finds
+    int32_t deviceId; // -1 marks a row that no lookup by a real id finds
     int32_t reserved;
     const char* codename;
     const char* shortName;
     const char* fullName;
-    int32_t direct3dLevel;  // Direct3D version x 10, -1 unknown
+    int32_t direct3dLevel; // Direct3D version x 10, -1 unknown
     int32_t unifiedShaders;
     int32_t vertexShaders;
     int32_t pixelShaders;
     int32_t textureUnits;
     int32_t rops;
-    int32_t tdpWatts;  // 0 unknown
+    int32_t tdpWatts; // 0 unknown
 };
 
 // Each table ends with an all-zero row.
@@ -37,4 +37,4 @@ const char* gpuCodename(int vendorId, int index);
 // board shares its chip's device id and is told apart by its subsystem id.
 const char* gpuTableName(int vendorId, int deviceId, int subsystemId);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

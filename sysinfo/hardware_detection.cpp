@@ -10,9 +10,10 @@ namespace {
 
 constexpr std::size_t kMaxDescription = 255;
 
-}  // namespace
+} // namespace
 
-void findPrimaryAdapter(HardwareInfo& info, const SystemRoots& roots, const RendererIds& renderer) {
+void findPrimaryAdapter(HardwareInfo& info, const SystemRoots& roots, const RendererIds& renderer)
+{
     if (info.primaryAdapterFound) {
         return;
     }
@@ -20,7 +21,7 @@ void findPrimaryAdapter(HardwareInfo& info, const SystemRoots& roots, const Rend
     info.adapterDescription.clear();
     info.adapterDeviceId.clear();
     info.adapterKernelDriver.clear();
-    info.adapterIds = AdapterIds{};
+    info.adapterIds = AdapterIds {};
     const auto primary = choosePrimaryAdapter(listPciDisplayAdapters(roots.sysfsRoot), renderer);
     if (primary) {
         info.adapterDeviceName = primary->slot;
@@ -39,20 +40,27 @@ void findPrimaryAdapter(HardwareInfo& info, const SystemRoots& roots, const Rend
     info.vendorKind = vendorKindFromId(info.adapterIds.vendorId);
 }
 
-RendererIds rendererIds(const GlProbeResult& probe) {
+RendererIds rendererIds(const GlProbeResult& probe)
+{
     if (probe.rendererVendorId) {
         return {probe.rendererVendorId, probe.rendererDeviceId};
     }
     switch (probe.vendor.empty() ? kVendorUnknown : vendorKindFromGlVendor(probe.vendor)) {
-    case kVendorNvidia: return {0x10DEu, std::nullopt};
-    case kVendorAmd: return {0x1002u, std::nullopt};
-    case kVendorS3: return {0x5333u, std::nullopt};
-    case kVendorIntel: return {0x8086u, std::nullopt};
-    default: return {};
+    case kVendorNvidia:
+        return {0x10DEu, std::nullopt};
+    case kVendorAmd:
+        return {0x1002u, std::nullopt};
+    case kVendorS3:
+        return {0x5333u, std::nullopt};
+    case kVendorIntel:
+        return {0x8086u, std::nullopt};
+    default:
+        return {};
     }
 }
 
-void detectSystem(HardwareInfo& info, const SystemRoots& roots) {
+void detectSystem(HardwareInfo& info, const SystemRoots& roots)
+{
     info.cpuName = readCpuName(roots);
     info.physicalMemoryKb = readPhysicalMemoryKb(roots);
     const OsNames os = describeOs(roots);
@@ -60,7 +68,8 @@ void detectSystem(HardwareInfo& info, const SystemRoots& roots) {
     info.osShortName = os.shortName;
 }
 
-void applyGlProbe(HardwareInfo& info, const GlProbeResult& probe) {
+void applyGlProbe(HardwareInfo& info, const GlProbeResult& probe)
+{
     info.msaaModes = probe.msaaModes;
     info.maxSamples = probe.maxSamples;
     info.extensions = probe.extensions;
@@ -84,8 +93,9 @@ void applyGlProbe(HardwareInfo& info, const GlProbeResult& probe) {
     }
 }
 
-void readPrimaryDriverInfo(HardwareInfo& info, const SystemRoots& roots) {
-    info.driver = DriverTexts{};
+void readPrimaryDriverInfo(HardwareInfo& info, const SystemRoots& roots)
+{
+    info.driver = DriverTexts {};
     const std::string kernel = kernelDriverVersion(roots.sysfsRoot, roots.procfsRoot, info.adapterKernelDriver);
     if (!kernel.empty()) {
         info.driver.driverVersion = kernel;
@@ -95,16 +105,16 @@ void readPrimaryDriverInfo(HardwareInfo& info, const SystemRoots& roots) {
     }
 }
 
-void readGpuDriverInfo(GpuEntry& gpu, const SystemRoots& roots) {
+void readGpuDriverInfo(GpuEntry& gpu, const SystemRoots& roots)
+{
     if (gpu.pciAddress.empty()) {
         return;
     }
     const PciDisplayAdapter function = readPciFunction(roots.sysfsRoot / "bus" / "pci" / "devices" / gpu.pciAddress);
     if (function.vendor != gpu.pciVendor || function.device != gpu.pciDevice) {
-        return;  // not the function the driver named, or no such function
+        return; // not the function the driver named, or no such function
     }
-    gpu.driverVersion =
-        kernelDriverVersion(roots.sysfsRoot, roots.procfsRoot, function.kernelDriver).substr(0, kMaxDescription);
+    gpu.driverVersion = kernelDriverVersion(roots.sysfsRoot, roots.procfsRoot, function.kernelDriver).substr(0, kMaxDescription);
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

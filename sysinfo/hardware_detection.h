@@ -34,4 +34,4 @@ void readPrimaryDriverInfo(HardwareInfo& info, const SystemRoots& roots);
 // function there does not carry the GPU's vendor and device ids.
 void readGpuDriverInfo(GpuEntry& gpu, const SystemRoots& roots);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -14,12 +14,12 @@
 namespace Kestrixnm {
 
 struct HardwareInfo {
-    CapabilityFlags capabilityFlags{};
+    CapabilityFlags capabilityFlags {};
     VendorKind vendorKind = kVendorUnknown;
 
     // Driver and OpenGL texts.
     DriverTexts driver;
-    std::string nvidiaDriverVersion;  // from the NVIDIA backend
+    std::string nvidiaDriverVersion; // from the NVIDIA backend
     std::string glVendor, glRenderer, glVersionText;
 
     // OpenGL version and limits.
@@ -28,15 +28,15 @@ struct HardwareInfo {
 
     // Processor, memory, operating system.
     std::string cpuName;
-    uint32_t cpuSpeedMhz = 0;  // 0: not measured yet
+    uint32_t cpuSpeedMhz = 0; // 0: not measured yet
     uint32_t physicalMemoryKb = 0;
     std::string osFullName, osShortName;
 
     // Primary display adapter.
     bool primaryAdapterFound = false;
-    std::string adapterDeviceName;   // PCI address; empty for a software renderer
-    std::string adapterDescription;  // at most 255 characters
-    std::string adapterDeviceId;     // device identification text
+    std::string adapterDeviceName; // PCI address; empty for a software renderer
+    std::string adapterDescription; // at most 255 characters
+    std::string adapterDeviceId; // device identification text
     AdapterIds adapterIds;
     std::string adapterKernelDriver;
 
@@ -51,4 +51,4 @@ struct HardwareInfo {
     bool contextReady = false;
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -86,8 +86,7 @@ public:
     bool getGpuTemperatures(uint32_t i, float* gpu, float* board, float* memory, float* powerSupply);
     bool getGpuPciIds(uint32_t i, uint32_t* vendor, uint32_t* device, uint32_t* subVendor, uint32_t* subDevice) const;
     uint32_t getGpuPerfLevelCount(uint32_t i) const;
-    bool getGpuPerfLevel(uint32_t i, uint32_t level, int32_t* id, float* core, float* memory, float* shader,
-                         float* voltage);
+    bool getGpuPerfLevel(uint32_t i, uint32_t level, int32_t* id, float* core, float* memory, float* shader, float* voltage);
     // level becomes -1 when the driver's current state is not one of its
     // levels; it is left as it was when the driver could not be asked.
     bool getGpuCurrentClocks(uint32_t i, int32_t* level, float* core, float* memory, float* shader, float* voltage);
@@ -111,7 +110,7 @@ private:
     const HardwareInfo* info() const;
     GpuEntry* gpu(uint32_t i) const;
     GpuBackend* backendFor(GpuSource source) const;
-    GpuBackend* backendOf(const GpuEntry* entry) const;  // null for a missing GPU
+    GpuBackend* backendOf(const GpuEntry* entry) const; // null for a missing GPU
 
     SystemRoots roots_;
     std::vector<std::unique_ptr<GpuBackend>> backends_;
@@ -125,4 +124,4 @@ private:
     InfoSummary summary_;
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

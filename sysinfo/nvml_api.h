@@ -5,11 +5,11 @@
 
 namespace Kestrixnm::nvml {
 
-using Return = int;  // nvmlReturn_t
+using Return = int; // nvmlReturn_t
 constexpr Return kSuccess = 0;
 
 struct DeviceTag;
-using Device = DeviceTag*;  // nvmlDevice_t, an opaque handle
+using Device = DeviceTag*; // nvmlDevice_t, an opaque handle
 
 // nvmlPciInfo_t as the _v2 and _v3 calls fill it.
 struct PciInfo {
@@ -17,18 +17,18 @@ struct PciInfo {
     unsigned int domain;
     unsigned int bus;
     unsigned int device;
-    unsigned int pciDeviceId;     // vendor id in the low 16 bits, device id in the high
-    unsigned int pciSubSystemId;  // subsystem vendor id low, subsystem id high
-    char busId[32];               // "00000000:01:00.0"
+    unsigned int pciDeviceId; // vendor id in the low 16 bits, device id in the high
+    unsigned int pciSubSystemId; // subsystem vendor id low, subsystem id high
+    char busId[32]; // "00000000:01:00.0"
 };
 
 struct Utilization {
-    unsigned int gpu;     // %
-    unsigned int memory;  // memory controller, %
+    unsigned int gpu; // %
+    unsigned int memory; // memory controller, %
 };
 
 struct Memory {
-    unsigned long long total, free, used;  // bytes
+    unsigned long long total, free, used; // bytes
 };
 
 // nvmlTemperatureSensors_t
@@ -54,8 +54,7 @@ using DeviceGetNameFn = Return (*)(Device device, char* name, unsigned int lengt
 using DeviceGetTemperatureFn = Return (*)(Device device, int sensor, unsigned int* celsius);
 // size: of the pstates buffer in bytes.
 using DeviceGetSupportedPerformanceStatesFn = Return (*)(Device device, int* pstates, unsigned int size);
-using DeviceGetMinMaxClockOfPStateFn = Return (*)(Device device, int clockType, int pstate, unsigned int* minMhz,
-                                                  unsigned int* maxMhz);
+using DeviceGetMinMaxClockOfPStateFn = Return (*)(Device device, int clockType, int pstate, unsigned int* minMhz, unsigned int* maxMhz);
 using DeviceGetPerformanceStateFn = Return (*)(Device device, int* pstate);
 using DeviceGetClockInfoFn = Return (*)(Device device, int clockType, unsigned int* mhz);
 using DeviceGetFanSpeedFn = Return (*)(Device device, unsigned int* percent);
@@ -63,4 +62,4 @@ using DeviceGetUtilizationRatesFn = Return (*)(Device device, Utilization* utili
 using DeviceGetDecoderUtilizationFn = Return (*)(Device device, unsigned int* percent, unsigned int* periodUs);
 using DeviceGetMemoryInfoFn = Return (*)(Device device, Memory* memory);
 
-}  // namespace Kestrixnm::nvml
+} // namespace Kestrixnm::nvml

@@ -31,8 +31,7 @@ public:
     bool readPerfLevels(GpuEntry& gpu) override;
     // The current performance state as level, with the clocks the GPU runs
     // at now; a state missing from the level table gives level -1 and false.
-    bool readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core, float& memory, float& shader,
-                           float& voltage) override;
+    bool readCurrentClocks(GpuEntry& gpu, int32_t& level, float& core, float& memory, float& shader, float& voltage) override;
     bool readFan(GpuEntry& gpu) override;
     bool readUsage(GpuEntry& gpu) override;
     bool readMemory(GpuEntry& gpu) override;
@@ -70,8 +69,8 @@ private:
     SharedLibrary library_;
     EntryPoints api_;
     bool started_ = false;
-    std::vector<nvml::Device> devices_;  // in the library's order
+    std::vector<nvml::Device> devices_; // in the library's order
     std::string driverVersion_;
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -13,9 +13,10 @@ namespace {
 
 constexpr unsigned kDisplayClass = 0x03;
 
-}  // namespace
+} // namespace
 
-PciDisplayAdapter readPciFunction(const std::filesystem::path& dir) {
+PciDisplayAdapter readPciFunction(const std::filesystem::path& dir)
+{
     PciDisplayAdapter adapter;
     adapter.slot = dir.filename().string();
     adapter.vendor = readNumberAttribute(dir / "vendor", 0xFFFF);
@@ -28,13 +29,15 @@ PciDisplayAdapter readPciFunction(const std::filesystem::path& dir) {
     return adapter;
 }
 
-std::string pciKernelDriver(const std::filesystem::path& dir) {
+std::string pciKernelDriver(const std::filesystem::path& dir)
+{
     std::error_code error;
     const auto driver = std::filesystem::read_symlink(dir / "driver", error);
     return error ? std::string() : driver.filename().string();
 }
 
-int pciBusNumber(const std::string& address) {
+int pciBusNumber(const std::string& address)
+{
     unsigned domain = 0, bus = 0, device = 0, function = 0;
     char end = 0;
     if (std::sscanf(address.c_str(), "%x:%x:%x.%x%c", &domain, &bus, &device, &function, &end) != 4 || bus > 0xFF) {
@@ -43,7 +46,8 @@ int pciBusNumber(const std::string& address) {
     return static_cast<int>(bus);
 }
 
-std::vector<PciDisplayAdapter> listPciDisplayAdapters(const std::filesystem::path& sysfsRoot) {
+std::vector<PciDisplayAdapter> listPciDisplayAdapters(const std::filesystem::path& sysfsRoot)
+{
     std::vector<PciDisplayAdapter> adapters;
     std::error_code error;
     std::filesystem::directory_iterator it(sysfsRoot / "bus" / "pci" / "devices", error);
@@ -53,13 +57,12 @@ std::vector<PciDisplayAdapter> listPciDisplayAdapters(const std::filesystem::pat
             adapters.push_back(readPciFunction(it->path()));
         }
     }
-    std::sort(adapters.begin(), adapters.end(),
-              [](const PciDisplayAdapter& a, const PciDisplayAdapter& b) { return a.slot < b.slot; });
+    std::sort(adapters.begin(), adapters.end(), [](const PciDisplayAdapter& a, const PciDisplayAdapter& b) { return a.slot < b.slot; });
     return adapters;
 }
 
-std::optional<PciDisplayAdapter> choosePrimaryAdapter(const std::vector<PciDisplayAdapter>& adapters,
-                                                      const RendererIds& renderer) {
+std::optional<PciDisplayAdapter> choosePrimaryAdapter(const std::vector<PciDisplayAdapter>& adapters, const RendererIds& renderer)
+{
     if (adapters.empty()) {
         return std::nullopt;
     }
@@ -74,17 +77,16 @@ std::optional<PciDisplayAdapter> choosePrimaryAdapter(const std::vector<PciDispl
     if (const auto sameVendor = rendering(false); sameVendor != adapters.end()) {
         return *sameVendor;
     }
-    const auto boot = std::find_if(adapters.begin(), adapters.end(),
-                                   [](const PciDisplayAdapter& a) { return a.bootVga; });
+    const auto boot = std::find_if(adapters.begin(), adapters.end(), [](const PciDisplayAdapter& a) { return a.bootVga; });
     return boot != adapters.end() ? *boot : adapters.front();
 }
 
-std::string adapterDeviceIdText(const PciDisplayAdapter& adapter) {
+std::string adapterDeviceIdText(const PciDisplayAdapter& adapter)
+{
     if (!adapter.vendor || !adapter.device) {
         return {};
     }
-    return formatDeviceIdText(*adapter.vendor, *adapter.device, adapter.subsystemDevice,
-                              adapter.subsystemVendor, adapter.revision);
+    return formatDeviceIdText(*adapter.vendor, *adapter.device, adapter.subsystemDevice, adapter.subsystemVendor, adapter.revision);
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -10,11 +10,11 @@
 namespace Kestrixnm {
 
 struct PciDisplayAdapter {
-    std::string slot;  // PCI address, e.g. 0000:01:00.0
+    std::string slot; // PCI address, e.g. 0000:01:00.0
     std::optional<unsigned> vendor, device;
     unsigned subsystemVendor = 0, subsystemDevice = 0, revision = 0;
     bool bootVga = false;
-    std::string kernelDriver;  // empty when no driver is bound
+    std::string kernelDriver; // empty when no driver is bound
 };
 
 // The ids, boot flag and driver of the PCI function whose sysfs folder is dir.
@@ -39,11 +39,10 @@ struct RendererIds {
 // The adapter that renders: the first with the renderer's vendor and device,
 // else the first with its vendor; when the renderer names none of them, the
 // adapter the firmware booted on (boot_vga), otherwise the first one.
-std::optional<PciDisplayAdapter> choosePrimaryAdapter(const std::vector<PciDisplayAdapter>& adapters,
-                                                      const RendererIds& renderer = {});
+std::optional<PciDisplayAdapter> choosePrimaryAdapter(const std::vector<PciDisplayAdapter>& adapters, const RendererIds& renderer = {});
 
 // The adapter's device identification text; empty when its vendor or device id
 // could not be read.
 std::string adapterDeviceIdText(const PciDisplayAdapter& adapter);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

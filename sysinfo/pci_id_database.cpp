@@ -11,18 +11,20 @@ namespace {
 // The database is about 1.4 MB; anything far larger is not one.
 constexpr std::uintmax_t kMaxDatabaseBytes = 64u << 20;
 
-std::string idPrefix(unsigned id) {
+std::string idPrefix(unsigned id)
+{
     char text[8];
     std::snprintf(text, sizeof text, "%04x  ", id & 0xFFFF);
     return text;
 }
 
-}  // namespace
+} // namespace
 
-std::string pciDeviceName(const std::filesystem::path& database, unsigned vendor, unsigned device) {
+std::string pciDeviceName(const std::filesystem::path& database, unsigned vendor, unsigned device)
+{
     std::error_code error;
-    if (database.empty() || !std::filesystem::is_regular_file(database, error) ||
-        std::filesystem::file_size(database, error) > kMaxDatabaseBytes || error) {
+    if (database.empty() || !std::filesystem::is_regular_file(database, error)
+        || std::filesystem::file_size(database, error) > kMaxDatabaseBytes || error) {
         return {};
     }
     std::ifstream file(database);
@@ -41,10 +43,10 @@ std::string pciDeviceName(const std::filesystem::path& database, unsigned vendor
         } else if (line.starts_with(devicePrefix)) {
             return vendorName + " " + line.substr(devicePrefix.size());
         } else if (!line.empty() && line[0] != '\t' && line[0] != '#') {
-            break;  // the next vendor: the device is not listed
+            break; // the next vendor: the device is not listed
         }
     }
     return {};
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

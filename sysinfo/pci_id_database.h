@@ -11,4 +11,4 @@ namespace Kestrixnm {
 // does not list the device.
 std::string pciDeviceName(const std::filesystem::path& database, unsigned vendor, unsigned device);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -9,21 +9,23 @@ namespace Kestrixnm {
 
 namespace {
 
-bool noXDisplayNamed(const SystemRoots& roots) {
+bool noXDisplayNamed(const SystemRoots& roots)
+{
     const char* display = std::getenv("DISPLAY");
     return roots.displayName.empty() && (display == nullptr || *display == '\0');
 }
 
-}  // namespace
+} // namespace
 
-RenderWindow::RenderWindow(int sequenceNumber) : sequenceNumber_(sequenceNumber) {}
+RenderWindow::RenderWindow(int sequenceNumber)
+    : sequenceNumber_(sequenceNumber)
+{ }
 
-RenderWindow::~RenderWindow() {
-    releaseContext();
-}
+RenderWindow::~RenderWindow() { releaseContext(); }
 
-bool RenderWindow::initialise(const SystemRoots& roots, std::vector<std::unique_ptr<GpuBackend>>& backends,
-                              GpuList& gpus, const GlProbeRequest& request) {
+bool RenderWindow::initialise(
+    const SystemRoots& roots, std::vector<std::unique_ptr<GpuBackend>>& backends, GpuList& gpus, const GlProbeRequest& request)
+{
     info_.glMajor = 1;
     info_.glMinor = 1;
     info_.maxViewportWidth = 1024;
@@ -62,11 +64,12 @@ bool RenderWindow::initialise(const SystemRoots& roots, std::vector<std::unique_
     return true;
 }
 
-bool RenderWindow::releaseContext() {
+bool RenderWindow::releaseContext()
+{
     context_.release();
     eglContext_.release();
     info_.contextReady = false;
     return true;
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -26,8 +26,8 @@ public:
     // adapter, the one the OpenGL driver renders on.
     // A context that cannot be made leaves the OpenGL defaults; detection
     // still succeeds.
-    bool initialise(const SystemRoots& roots, std::vector<std::unique_ptr<GpuBackend>>& backends, GpuList& gpus,
-                    const GlProbeRequest& request);
+    bool initialise(
+        const SystemRoots& roots, std::vector<std::unique_ptr<GpuBackend>>& backends, GpuList& gpus, const GlProbeRequest& request);
     bool releaseContext();
 
     HardwareInfo& info() { return info_; }
@@ -41,7 +41,7 @@ private:
     bool usedArbContext_ = false;
     int glMajor_ = 2, glMinor_ = 0;
     GlxProbeContext context_;
-    EglProbeContext eglContext_;  // used when no X display is named
+    EglProbeContext eglContext_; // used when no X display is named
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -5,25 +5,23 @@
 
 namespace Kestrixnm {
 
-SharedLibrary::~SharedLibrary() {
-    close();
-}
+SharedLibrary::~SharedLibrary() { close(); }
 
-bool SharedLibrary::open(const std::filesystem::path& path) {
+bool SharedLibrary::open(const std::filesystem::path& path)
+{
     close();
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     return handle_ != nullptr;
 }
 
-void SharedLibrary::close() {
+void SharedLibrary::close()
+{
     if (handle_ != nullptr) {
         dlclose(handle_);
         handle_ = nullptr;
     }
 }
 
-void* SharedLibrary::address(const char* name) const {
-    return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
-}
+void* SharedLibrary::address(const char* name) const { return handle_ != nullptr ? dlsym(handle_, name) : nullptr; }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

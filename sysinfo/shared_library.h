@@ -20,14 +20,11 @@ public:
     bool isOpen() const { return handle_ != nullptr; }
 
     // The entry point as a function pointer of type Fn; null when absent.
-    template <typename Fn>
-    Fn entry(const char* name) const {
-        return reinterpret_cast<Fn>(address(name));
-    }
+    template <typename Fn> Fn entry(const char* name) const { return reinterpret_cast<Fn>(address(name)); }
 
 private:
     void* address(const char* name) const;
     void* handle_ = nullptr;
 };
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -17,10 +17,11 @@ namespace Kestrixnm {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 127;
-constexpr std::size_t kProcTableBytes = 4u << 20;  // cpuinfo of a many-core machine fits easily
+constexpr std::size_t kProcTableBytes = 4u << 20; // cpuinfo of a many-core machine fits easily
 constexpr std::size_t kOsReleaseBytes = 64u << 10;
 
-std::optional<std::string> cpuidBrandString() {
+std::optional<std::string> cpuidBrandString()
+{
 #if defined(__x86_64__) || defined(__i386__)
     unsigned regs[12] = {};
     if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000004u) {
@@ -42,7 +43,8 @@ std::optional<std::string> cpuidBrandString() {
 }
 
 // A value of os-release, without its quotes.
-std::optional<std::string> osReleaseValue(std::string_view content, std::string_view key) {
+std::optional<std::string> osReleaseValue(std::string_view content, std::string_view key)
+{
     auto value = tableValue(content, key, '=');
     if (!value || value->empty()) {
         return std::nullopt;
@@ -53,9 +55,10 @@ std::optional<std::string> osReleaseValue(std::string_view content, std::string_
     return value->empty() ? std::nullopt : value;
 }
 
-}  // namespace
+} // namespace
 
-std::string readCpuName(const SystemRoots& roots) {
+std::string readCpuName(const SystemRoots& roots)
+{
     std::optional<std::string> name;
     if (const auto cpuinfo = readBoundedFile(roots.procfsRoot / "cpuinfo", kProcTableBytes)) {
         name = tableValue(*cpuinfo, "model name", ':');
@@ -69,7 +72,8 @@ std::string readCpuName(const SystemRoots& roots) {
     return name->substr(0, kMaxNameLength);
 }
 
-uint32_t readPhysicalMemoryKb(const SystemRoots& roots) {
+uint32_t readPhysicalMemoryKb(const SystemRoots& roots)
+{
     const auto meminfo = readBoundedFile(roots.procfsRoot / "meminfo", kProcTableBytes);
     if (!meminfo) {
         return 0;
@@ -86,7 +90,8 @@ uint32_t readPhysicalMemoryKb(const SystemRoots& roots) {
     return kb;
 }
 
-OsNames formatOsNames(const std::string& kernelRelease, int bits, const std::string& distribution) {
+OsNames formatOsNames(const std::string& kernelRelease, int bits, const std::string& distribution)
+{
     const std::string release = kernelRelease.empty() ? "unknown" : kernelRelease;
     const std::string wordSize = std::to_string(bits) + "-bit";
     OsNames names;
@@ -99,8 +104,9 @@ OsNames formatOsNames(const std::string& kernelRelease, int bits, const std::str
     return names;
 }
 
-OsNames describeOs(const SystemRoots& roots) {
-    utsname system{};
+OsNames describeOs(const SystemRoots& roots)
+{
+    utsname system {};
     const bool haveUname = uname(&system) == 0;
     auto release = readAttribute(roots.procfsRoot / "sys" / "kernel" / "osrelease");
     if (!release && haveUname) {
@@ -122,4 +128,4 @@ OsNames describeOs(const SystemRoots& roots) {
     return formatOsNames(release.value_or(""), bits, distribution);
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

@@ -16,8 +16,8 @@ std::string readCpuName(const SystemRoots& roots);
 uint32_t readPhysicalMemoryKb(const SystemRoots& roots);
 
 struct OsNames {
-    std::string fullName;   // "Linux 6.1.0-18-amd64 64-bit [Debian GNU/Linux 12 (bookworm)]"
-    std::string shortName;  // "Linux 64-bit"
+    std::string fullName; // "Linux 6.1.0-18-amd64 64-bit [Debian GNU/Linux 12 (bookworm)]"
+    std::string shortName; // "Linux 64-bit"
 };
 
 // Kernel release and word size from procfs (uname when procfs lacks them) and
@@ -28,4 +28,4 @@ OsNames describeOs(const SystemRoots& roots);
 // distribution drops the bracket group.
 OsNames formatOsNames(const std::string& kernelRelease, int bits, const std::string& distribution);
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

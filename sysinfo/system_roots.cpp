@@ -8,7 +8,8 @@
 namespace Kestrixnm {
 namespace {
 
-std::filesystem::path firstExisting(std::initializer_list<const char*> candidates) {
+std::filesystem::path firstExisting(std::initializer_list<const char*> candidates)
+{
     for (const char* candidate : candidates) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error)) {
@@ -18,9 +19,10 @@ std::filesystem::path firstExisting(std::initializer_list<const char*> candidate
     return {};
 }
 
-}  // namespace
+} // namespace
 
-SystemRoots systemRoots() {
+SystemRoots systemRoots()
+{
     SystemRoots roots;
     roots.sysfsRoot = "/sys";
     roots.procfsRoot = "/proc";
@@ -36,4 +38,4 @@ SystemRoots systemRoots() {
     return roots;
 }
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

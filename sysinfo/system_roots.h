@@ -12,9 +12,9 @@ struct SystemRoots {
     std::filesystem::path sysfsRoot;
     std::filesystem::path procfsRoot;
     std::filesystem::path osReleasePath;
-    std::filesystem::path pciIdsPath;  // empty: no database
-    std::string displayName;           // X display of the OpenGL probe; empty: $DISPLAY
-    std::filesystem::path nvmlLibraryPath;  // NVIDIA's management library; empty: none
+    std::filesystem::path pciIdsPath; // empty: no database
+    std::string displayName; // X display of the OpenGL probe; empty: $DISPLAY
+    std::filesystem::path nvmlLibraryPath; // NVIDIA's management library; empty: none
     // The processor's own brand string (CPUID) backs up /proc/cpuinfo; a run
     // on a fixture tree turns it off so that the tree alone decides.
     bool readCpuidBrand = true;
@@ -26,4 +26,4 @@ struct SystemRoots {
 // NVML library (to run the program on a recorded machine or a stand-in driver).
 SystemRoots systemRoots();
 
-}  // namespace Kestrixnm
+} // namespace Kestrixnm

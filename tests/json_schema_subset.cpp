@@ -8,25 +8,34 @@ using nlohmann::json;
 
 namespace {
 
-const std::set<std::string> kAnnotations = { "$schema", "$id", "$defs", "title", "description" };
-const std::set<std::string> kKeywords = { "type", "const", "enum", "required", "properties", "additionalProperties",
-                                          "items", "minimum", "pattern", "$ref" };
+const std::set<std::string> kAnnotations = {"$schema", "$id", "$defs", "title", "description"};
+const std::set<std::string> kKeywords
+    = {"type", "const", "enum", "required", "properties", "additionalProperties", "items", "minimum", "pattern", "$ref"};
 
 bool hasType(const json& value, const std::string& type)
 {
-    if (type == "object") return value.is_object();
-    if (type == "array") return value.is_array();
-    if (type == "string") return value.is_string();
-    if (type == "boolean") return value.is_boolean();
-    if (type == "null") return value.is_null();
-    if (type == "number") return value.is_number();
-    if (type == "integer") return value.is_number_integer() || (value.is_number_float() && value.get<double>() == static_cast<long long>(value.get<double>()));
+    if (type == "object")
+        return value.is_object();
+    if (type == "array")
+        return value.is_array();
+    if (type == "string")
+        return value.is_string();
+    if (type == "boolean")
+        return value.is_boolean();
+    if (type == "null")
+        return value.is_null();
+    if (type == "number")
+        return value.is_number();
+    if (type == "integer")
+        return value.is_number_integer() || (value.is_number_float() && value.get<double>() == static_cast<long long>(value.get<double>()));
     return false;
 }
 
 class Validator {
 public:
-    explicit Validator(const json& root) : root_(root) {}
+    explicit Validator(const json& root)
+        : root_(root)
+    { }
 
     void check(const json& schema, const json& value, const std::string& at)
     {
@@ -47,7 +56,8 @@ public:
                 fail(at, value.dump() + " is not one of " + rule.dump());
             else if (key == "minimum" && value.is_number() && value.get<double>() < rule.get<double>())
                 fail(at, value.dump() + " is below " + rule.dump());
-            else if (key == "pattern" && value.is_string() && !std::regex_search(value.get<std::string>(), std::regex(rule.get<std::string>())))
+            else if (key == "pattern" && value.is_string()
+                && !std::regex_search(value.get<std::string>(), std::regex(rule.get<std::string>())))
                 fail(at, value.dump() + " does not match " + rule.dump());
             else if (key == "required" && value.is_object()) {
                 for (const auto& name : rule)
@@ -81,7 +91,8 @@ public:
 private:
     void checkType(const json& rule, const json& value, const std::string& at)
     {
-        const std::vector<std::string> types = rule.is_array() ? rule.get<std::vector<std::string>>() : std::vector<std::string> { rule.get<std::string>() };
+        const std::vector<std::string> types
+            = rule.is_array() ? rule.get<std::vector<std::string>>() : std::vector<std::string> {rule.get<std::string>()};
         for (const std::string& type : types)
             if (hasType(value, type))
                 return;

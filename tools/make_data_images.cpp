@@ -16,7 +16,11 @@ namespace {
 struct Canvas {
     int width, height;
     std::vector<std::uint8_t> rgb;
-    Canvas(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * h * 3, 0) {}
+    Canvas(int w, int h)
+        : width(w)
+        , height(h)
+        , rgb(static_cast<std::size_t>(w) * h * 3, 0)
+    { }
     void set(int x, int y, float r, float g, float b)
     {
         std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
@@ -44,7 +48,8 @@ float tiledNoise(float x, float y, int period, std::uint32_t seed)
     int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     float fx = x - x0, fy = y - y0;
     auto at = [&](int i, int j) {
-        return random01(static_cast<std::uint32_t>(((i % period) + period) % period), static_cast<std::uint32_t>(((j % period) + period) % period), seed);
+        return random01(static_cast<std::uint32_t>(((i % period) + period) % period),
+            static_cast<std::uint32_t>(((j % period) + period) % period), seed);
     };
     float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
@@ -152,18 +157,18 @@ bool writeDds(const std::string& path, const Canvas& c)
     out[1] = 'D';
     out[2] = 'S';
     out[3] = ' ';
-    put(4, 124);                                 // header size
-    put(8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8);      // caps, height, width, pixel format, pitch
+    put(4, 124); // header size
+    put(8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8); // caps, height, width, pixel format, pitch
     put(12, static_cast<std::uint32_t>(c.height));
     put(16, static_cast<std::uint32_t>(c.width));
     put(20, static_cast<std::uint32_t>(c.width * 3)); // pitch
-    put(76, 32);                                 // pixel format size
-    put(80, 0x40);                               // RGB
-    put(88, 24);                                 // bits per pixel
-    put(92, 0x00FF0000);                         // red mask
-    put(96, 0x0000FF00);                         // green mask
-    put(100, 0x000000FF);                        // blue mask
-    put(108, 0x1000);                            // texture
+    put(76, 32); // pixel format size
+    put(80, 0x40); // RGB
+    put(88, 24); // bits per pixel
+    put(92, 0x00FF0000); // red mask
+    put(96, 0x0000FF00); // green mask
+    put(100, 0x000000FF); // blue mask
+    put(108, 0x1000); // texture
     for (std::size_t i = 0; i < c.rgb.size(); i += 3) {
         out.push_back(c.rgb[i + 2]);
         out.push_back(c.rgb[i + 1]);

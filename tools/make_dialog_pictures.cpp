@@ -24,7 +24,7 @@ struct Picture {
         if (x < 0 || y < 0 || x >= width || y >= height)
             return;
         std::uint8_t* p = &rgb[static_cast<std::size_t>((y * width + x) * 3)];
-        const float source[3] = { r, g, b };
+        const float source[3] = {r, g, b};
         for (int c = 0; c < 3; ++c)
             p[c] = static_cast<std::uint8_t>(std::clamp(p[c] * (1.0f - alpha) + source[c] * 255.0f * alpha, 0.0f, 255.0f));
     }
@@ -34,7 +34,7 @@ struct Picture {
 // its crest, and a glowing drop falling into the water.
 Picture waterScene(int width, int height, int waves)
 {
-    Picture picture { width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3)) };
+    Picture picture {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3))};
     for (int y = 0; y < height; ++y) {
         const float t = static_cast<float>(y) / static_cast<float>(height);
         for (int x = 0; x < width; ++x)

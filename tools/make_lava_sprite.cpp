@@ -44,7 +44,8 @@ int main()
                 "#include \"render/lava_sprite.h\"\n\n"
                 "// clang-format off\n"
                 "namespace render {\n\n"
-                "const unsigned char kLavaSpriteJpeg[%zu] = {", bytes.size());
+                "const unsigned char kLavaSpriteJpeg[%zu] = {",
+        bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i)
         std::printf("%s0x%02x,", i % 16 == 0 ? "\n    " : " ", bytes[i]);
     std::printf("\n};\n\nconst unsigned kLavaSpriteJpegSize = sizeof kLavaSpriteJpeg;\n\n}  // namespace render\n");

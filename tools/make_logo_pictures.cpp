@@ -48,8 +48,7 @@ struct Picture {
         : width(w)
         , height(h)
         , rgb(static_cast<std::size_t>(w) * h * 3, 0.0f)
-    {
-    }
+    { }
     void add(int x, int y, float r, float g, float b)
     {
         if (x < 0 || y < 0 || x >= width || y >= height)

@@ -33,12 +33,12 @@ struct BenchMode {
 };
 
 struct Options {
-    std::vector<std::string> workloads { "demo", "pool" };
-    std::vector<BenchMode> modes { { physics::SteppingMode::Workers, false }, { physics::SteppingMode::ThreadPerScene, false },
-                                 { physics::SteppingMode::SingleThreaded, false }, { physics::SteppingMode::Workers, true } };
-    std::vector<unsigned> workers { 0 }; // 0: one per hardware thread
-    unsigned steps = 0;                   // 0: the workload's own count
-    std::optional<unsigned> warmup;       // none: the workload's own warm-up
+    std::vector<std::string> workloads {"demo", "pool"};
+    std::vector<BenchMode> modes {{physics::SteppingMode::Workers, false}, {physics::SteppingMode::ThreadPerScene, false},
+        {physics::SteppingMode::SingleThreaded, false}, {physics::SteppingMode::Workers, true}};
+    std::vector<unsigned> workers {0}; // 0: one per hardware thread
+    unsigned steps = 0; // 0: the workload's own count
+    std::optional<unsigned> warmup; // none: the workload's own warm-up
 };
 
 bool parseCount(const char* text, unsigned& out)
@@ -81,18 +81,19 @@ bool parse(int argc, char** argv, Options& o)
                 continue;
             if (std::strcmp(value, "demo") != 0 && std::strcmp(value, "pool") != 0)
                 return false;
-            o.workloads = { value };
+            o.workloads = {value};
         } else if (arg == "--mode") {
             if (std::strcmp(value, "all") == 0)
                 continue;
             if (std::strcmp(value, "validation") == 0) {
-                o.modes = { { physics::SteppingMode::Workers, true } };
+                o.modes = {{physics::SteppingMode::Workers, true}};
                 continue;
             }
             bool known = false;
-            for (physics::SteppingMode m : { physics::SteppingMode::Workers, physics::SteppingMode::ThreadPerScene, physics::SteppingMode::SingleThreaded })
+            for (physics::SteppingMode m :
+                {physics::SteppingMode::Workers, physics::SteppingMode::ThreadPerScene, physics::SteppingMode::SingleThreaded})
                 if (std::strcmp(value, physics::steppingModeName(m)) == 0)
-                    o.modes = { { m, false } }, known = true;
+                    o.modes = {{m, false}}, known = true;
             if (!known)
                 return false;
         } else if (arg == "--workers") {
@@ -124,8 +125,7 @@ struct RunResult {
     std::uint64_t hash = 0;
 };
 
-RunResult run(const std::string& name, BenchMode mode, unsigned workers, const Options& options,
-              std::optional<std::uint64_t> fastHash)
+RunResult run(const std::string& name, BenchMode mode, unsigned workers, const Options& options, std::optional<std::uint64_t> fastHash)
 {
     const bool demo = name == "demo";
     const unsigned steps = options.steps ? options.steps : demo ? 300 : 100;
@@ -150,16 +150,15 @@ RunResult run(const std::string& name, BenchMode mode, unsigned workers, const O
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             const std::size_t heapAfter = heapInUse();
             const std::size_t buffers = workload->bufferBytes();
-            const double sdkMegabytes =
-                static_cast<double>(heapAfter > heapBefore + buffers ? heapAfter - heapBefore - buffers : 0) / 1048576.0;
+            const double sdkMegabytes
+                = static_cast<double>(heapAfter > heapBefore + buffers ? heapAfter - heapBefore - buffers : 0) / 1048576.0;
             const std::size_t particles = workload->particles();
             result.hash = workload->stateHash();
             std::printf("workload=%s mode=%s workers=%u warmup_steps=%u steps=%u particles=%zu neighbours=%.1f "
                         "density=%.0f sps=%.1f ns_per_particle_step=%.1f mem_mb=%.1f ",
-                        name.c_str(), modeName, workers ? workers : std::thread::hardware_concurrency(),
-                        workload->stepsTaken() - steps, steps, particles, workload->averageNeighbours(),
-                        workload->averageDensity(), steps / seconds,
-                        particles ? seconds * 1e9 / (static_cast<double>(steps) * particles) : 0.0, sdkMegabytes);
+                name.c_str(), modeName, workers ? workers : std::thread::hardware_concurrency(), workload->stepsTaken() - steps, steps,
+                particles, workload->averageNeighbours(), workload->averageDensity(), steps / seconds,
+                particles ? seconds * 1e9 / (static_cast<double>(steps) * particles) : 0.0, sdkMegabytes);
             if (!mode.validation)
                 std::printf("hash=%016" PRIx64 "\n", result.hash);
             else if (fastHash)
@@ -169,8 +168,8 @@ RunResult run(const std::string& name, BenchMode mode, unsigned workers, const O
             std::fflush(stdout);
         }
         if (!result.ok)
-            std::fprintf(stderr, "cascadium-fluidbench: %s/%s with %u workers failed to build, fill or step\n",
-                         name.c_str(), modeName, workers);
+            std::fprintf(
+                stderr, "cascadium-fluidbench: %s/%s with %u workers failed to build, fill or step\n", name.c_str(), modeName, workers);
     }
     sdk->release();
     return result;
@@ -187,8 +186,8 @@ int main(int argc, char** argv)
     }
     // The SDK's pool may have more workers than the machine has cores.
     const unsigned mostWorkers = *std::max_element(options.workers.begin(), options.workers.end());
-    const tbb::global_control parallelism(tbb::global_control::max_allowed_parallelism,
-                                          std::max<std::size_t>(mostWorkers, std::thread::hardware_concurrency()));
+    const tbb::global_control parallelism(
+        tbb::global_control::max_allowed_parallelism, std::max<std::size_t>(mostWorkers, std::thread::hardware_concurrency()));
     bool ok = true;
     for (const std::string& workload : options.workloads) {
         std::optional<std::uint64_t> fastHash, validationHash;

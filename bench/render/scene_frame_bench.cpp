@@ -47,10 +47,7 @@ struct Configuration {
     bool moreGraphicsLoad;
 };
 
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+double millisecondsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
 // Mean milliseconds of `part`, each run finished by the GPU before the next.
 double timeAlone(int repeats, const std::function<void()>& part)
@@ -92,7 +89,8 @@ std::vector<std::pair<std::string, double>> timeParts(render::Demo& d, int repea
 }
 
 // Frame milliseconds of one configuration; -1 when the demo cannot start.
-double runConfiguration(const Configuration& configuration, int width, int height, double seconds, core::ParticleType look, bool timePartsAlone)
+double runConfiguration(
+    const Configuration& configuration, int width, int height, double seconds, core::ParticleType look, bool timePartsAlone)
 {
     core::StartupOptions& options = core::startupOptions();
     core::setDefaultOptions(options, platform::logicalProcessorCount());
@@ -167,8 +165,8 @@ int main(int argc, char** argv)
     const char* lookName = argc > 4 ? argv[4] : "SMILEY";
     const std::string wanted = argc > 5 ? argv[5] : "plain,postfx,load,both";
     const core::ParticleType look = std::strcmp(lookName, "SMILEY") == 0 ? core::ParticleType::Smiley
-                              : std::strcmp(lookName, "LAVA") == 0 ? core::ParticleType::Lava
-                                                                   : core::ParticleType::Point;
+        : std::strcmp(lookName, "LAVA") == 0                             ? core::ParticleType::Lava
+                                                                         : core::ParticleType::Point;
 
     core::StartupOptions& options = core::startupOptions();
     core::setDefaultOptions(options, platform::logicalProcessorCount());

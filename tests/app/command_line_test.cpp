@@ -24,10 +24,11 @@ TEST_F(CommandLineTest, EmptyAndNullLinesChangeNothing)
 
 TEST_F(CommandLineTest, FlagSwitches)
 {
-    app::parseCommandLine(options, "/version /nogui /nomenubar /noscore /xtreme_burning /log_temperature /log_score "
-                              "/add_post_processing /no_sph /single_threaded_physx /use_physx_scene_mutex "
-                              "/disable_scene_rendering /physx_gpu_several_emitters_per_fluid "
-                              "/disable_gpu_temp_spike_filter");
+    app::parseCommandLine(options,
+        "/version /nogui /nomenubar /noscore /xtreme_burning /log_temperature /log_score "
+        "/add_post_processing /no_sph /single_threaded_physx /use_physx_scene_mutex "
+        "/disable_scene_rendering /physx_gpu_several_emitters_per_fluid "
+        "/disable_gpu_temp_spike_filter");
     EXPECT_EQ(options.display_version, 1);
     EXPECT_EQ(options.display_gui, 0);
     EXPECT_EQ(options.display_menu_bar, 0);
@@ -46,9 +47,10 @@ TEST_F(CommandLineTest, FlagSwitches)
 
 TEST_F(CommandLineTest, ValueSwitches)
 {
-    app::parseCommandLine(options, "/width=1024 /height=-5 /msaa=4 /run_mode=7 /contest_mode=1 /max_time=2000 "
-                              "/max_frames=9 /render_slowdown_delay=15 /top_left_osi_y_offset=40 "
-                              "/gpu_temp_spike_filter_threshold=7.5 /physx_gpu_heap_size=64");
+    app::parseCommandLine(options,
+        "/width=1024 /height=-5 /msaa=4 /run_mode=7 /contest_mode=1 /max_time=2000 "
+        "/max_frames=9 /render_slowdown_delay=15 /top_left_osi_y_offset=40 "
+        "/gpu_temp_spike_filter_threshold=7.5 /physx_gpu_heap_size=64");
     EXPECT_EQ(options.width, 1024);
     EXPECT_EQ(options.height, -5);
     EXPECT_EQ(options.msaa, 4);
@@ -71,25 +73,25 @@ struct EdgeCase {
 TEST_F(CommandLineTest, EdgeCases)
 {
     const EdgeCase cases[] = {
-        { "/width=abc", &core::StartupOptions::width, 800 },
-        { "/width=", &core::StartupOptions::width, 800 },
-        { "/width=99999999999999", &core::StartupOptions::width, 800 },
-        { "/width= 640", &core::StartupOptions::width, 640 },
-        { "/num_fluid_emitters=0", &core::StartupOptions::num_fluid_emitters, 1 },
-        { "/num_fluid_emitters=-3", &core::StartupOptions::num_fluid_emitters, -3 },
-        { "/render_slowdown_delay", &core::StartupOptions::render_slowdown_delay, 0 },
-        { "/top_left_osi_y_offset 12", &core::StartupOptions::top_left_osi_y_offset, 0 },
-        { "x/width=300", &core::StartupOptions::width, 300 },
-        { "/width=300 /width=400", &core::StartupOptions::width, 300 },
+        {"/width=abc", &core::StartupOptions::width, 800},
+        {"/width=", &core::StartupOptions::width, 800},
+        {"/width=99999999999999", &core::StartupOptions::width, 800},
+        {"/width= 640", &core::StartupOptions::width, 640},
+        {"/num_fluid_emitters=0", &core::StartupOptions::num_fluid_emitters, 1},
+        {"/num_fluid_emitters=-3", &core::StartupOptions::num_fluid_emitters, -3},
+        {"/render_slowdown_delay", &core::StartupOptions::render_slowdown_delay, 0},
+        {"/top_left_osi_y_offset 12", &core::StartupOptions::top_left_osi_y_offset, 0},
+        {"x/width=300", &core::StartupOptions::width, 300},
+        {"/width=300 /width=400", &core::StartupOptions::width, 300},
         // Number switches with "=" in their text: a longer word before the
         // real switch does not hide it. Rows read by their bare name still stop
         // at the first occurrence.
-        { "/widthx /width=640", &core::StartupOptions::width, 640 },
-        { "/heights /height=480", &core::StartupOptions::height, 480 },
-        { "/msaa_x /msaa=4", &core::StartupOptions::msaa, 4 },
-        { "/max_timeout /max_time=5000", &core::StartupOptions::max_time, 5000 },
-        { "/num_fluid_emitters_x /num_fluid_emitters=8", &core::StartupOptions::num_fluid_emitters, 8 },
-        { "/render_slowdown_delayx /render_slowdown_delay=5", &core::StartupOptions::render_slowdown_delay, 0 },
+        {"/widthx /width=640", &core::StartupOptions::width, 640},
+        {"/heights /height=480", &core::StartupOptions::height, 480},
+        {"/msaa_x /msaa=4", &core::StartupOptions::msaa, 4},
+        {"/max_timeout /max_time=5000", &core::StartupOptions::max_time, 5000},
+        {"/num_fluid_emitters_x /num_fluid_emitters=8", &core::StartupOptions::num_fluid_emitters, 8},
+        {"/render_slowdown_delayx /render_slowdown_delay=5", &core::StartupOptions::render_slowdown_delay, 0},
     };
     for (const auto& c : cases) {
         SetUp();

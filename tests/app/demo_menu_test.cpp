@@ -11,16 +11,16 @@ using program_run::ProgramRun;
 
 std::string findWindow(const ProgramRun& run, const std::string& title)
 {
-    return commandOutput("timeout 20 xdotool search --all --sync --onlyvisible --pid " + std::to_string(run.pid()) + " --name '" + title +
-                         "' | head -1");
+    return commandOutput(
+        "timeout 20 xdotool search --all --sync --onlyvisible --pid " + std::to_string(run.pid()) + " --name '" + title + "' | head -1");
 }
 
 // A click at (x, y) of the window, waiting for the menu to answer.
 void clickAt(const std::string& window, int x, int y)
 {
-    ASSERT_EQ(std::system(("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1")
-                              .c_str()),
-              0);
+    ASSERT_EQ(std::system(
+                  ("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str()),
+        0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
@@ -48,7 +48,9 @@ TEST_F(DemoMenu, HelpAboutThenFileExit)
     const std::string about = findWindow(run, "^About$");
     ASSERT_FALSE(about.empty()) << "Help / About ... opened no About dialog";
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + about + " key Escape").c_str()), 0);
-    for (int i = 0; i < 100 && !commandOutput("xdotool search --all --onlyvisible --pid " + std::to_string(run.pid()) + " --name '^About$'").empty(); ++i)
+    for (int i = 0;
+         i < 100 && !commandOutput("xdotool search --all --onlyvisible --pid " + std::to_string(run.pid()) + " --name '^About$'").empty();
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     clickAt(demo, 10, 8);

@@ -30,8 +30,8 @@ struct DemoRun : ::testing::Test {
     fs::path dir;
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("cascadium_demo_run_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path()
+            / ("cascadium_demo_run_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -95,10 +95,9 @@ TEST_F(DemoRun, FinishedBenchmarkLogsItsTotalsAndScores)
     ASSERT_EQ(run.exitStatus(120), 0) << run.standardError();
 
     const std::string log = readFile(dir / "Cascadium_log.txt");
-    const char* const order[] = { "PhysX - WARM-UP over - starting benchmarking...", "- Total number of PhysX simulations: ",
-                                  "- Total number of GraphX frames: ", "- PhysX Avg SPS (Simulations Per Second): ",
-                                  "- GraphX Avg FPS (Frames Per Second): ", "- PhysX score: ", "- GraphX score: ",
-                                  "- Cascadium global score: ", "Cascadium shutdown OK." };
+    const char* const order[] = {"PhysX - WARM-UP over - starting benchmarking...", "- Total number of PhysX simulations: ",
+        "- Total number of GraphX frames: ", "- PhysX Avg SPS (Simulations Per Second): ", "- GraphX Avg FPS (Frames Per Second): ",
+        "- PhysX score: ", "- GraphX score: ", "- Cascadium global score: ", "Cascadium shutdown OK."};
     size_t at = 0;
     for (const char* line : order) {
         const size_t found = log.find(line, at);
@@ -122,9 +121,11 @@ TEST_F(DemoRun, FinishedBenchmarkLogsItsTotalsAndScores)
     const std::string scores = readFile(dir / "Cascadium-Scores.txt");
     EXPECT_EQ(scores.rfind("\r\n"), scores.size() - 2) << scores;
     EXPECT_EQ(std::count(scores.begin(), scores.end(), '\n'), 1) << scores;
-    EXPECT_NE(scores.find(" - [Score=" + std::to_string(global) + "] - [DurationInMs=2000] - [Resolution=320x240] - [MSAA=0X] - "
-                          "[Mode=Windowed] - GPU Temp Max=0.0\xB0" "C - GPU VDDC Current Max=0.0A - Cascadium 1.4.0 - [Date="),
-              std::string::npos)
+    EXPECT_NE(scores.find(" - [Score=" + std::to_string(global)
+                  + "] - [DurationInMs=2000] - [Resolution=320x240] - [MSAA=0X] - "
+                    "[Mode=Windowed] - GPU Temp Max=0.0\xB0"
+                    "C - GPU VDDC Current Max=0.0A - Cascadium 1.4.0 - [Date="),
+        std::string::npos)
         << scores;
     EXPECT_EQ(scores.substr(scores.size() - 4), " ]\r\n");
 }
@@ -173,9 +174,9 @@ TEST_F(DemoRun, TerminationSignalsEndTheRunWithTheirStatus)
         const char* arguments;
         const char* said;
     } cases[] = {
-        { SIGTERM, "/nogui /run_mode=1 /max_time=60000 /log_score /width=320 /height=240", "no score is logged" },
-        { SIGINT, "/nogui /run_mode=2 /width=320 /height=240", "interrupted by" },
-        { SIGHUP, "/nogui /run_mode=2 /width=320 /height=240 /render_slowdown_delay=60000", "interrupted by" },
+        {SIGTERM, "/nogui /run_mode=1 /max_time=60000 /log_score /width=320 /height=240", "no score is logged"},
+        {SIGINT, "/nogui /run_mode=2 /width=320 /height=240", "interrupted by"},
+        {SIGHUP, "/nogui /run_mode=2 /width=320 /height=240 /render_slowdown_delay=60000", "interrupted by"},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir);

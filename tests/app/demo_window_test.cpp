@@ -233,7 +233,7 @@ TEST_F(DemoWindow, WithTheStartupDialogOpenACloseHandsBackToItRunAfterRun)
             platform::postQuitMessage(0); // the dialog's quit; closing the demo posted none
         });
     }
-    EXPECT_EQ(startButton, (std::vector<bool> { false, true, false, true }));
+    EXPECT_EQ(startButton, (std::vector<bool> {false, true, false, true}));
     EXPECT_EQ(resultSteps, 2);
 }
 
@@ -256,14 +256,14 @@ TEST_F(DemoWindow, RequestLargerThanTheDesktopFailsWithTheWindowedMessageAlsoInF
 {
     platform::DisplayMode desktop;
     ASSERT_TRUE(platform::currentDisplayMode(desktop));
-    for (const bool fullscreen : { false, true }) {
+    for (const bool fullscreen : {false, true}) {
         configure(core::RunMode::StabilityTest, desktop.width + 1, 100, fullscreen);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(app::startDemo());
         const std::string error = testing::internal::GetCapturedStderr();
-        const std::string expected = "Could not start in windowed mode:\n\rthe size of your desktop (" + std::to_string(desktop.width) + "x" +
-                                     std::to_string(desktop.height) + ") is smaller than the required window size (" +
-                                     std::to_string(desktop.width + 1) + "x100).\n\rPlease select another resolution.";
+        const std::string expected = "Could not start in windowed mode:\n\rthe size of your desktop (" + std::to_string(desktop.width) + "x"
+            + std::to_string(desktop.height) + ") is smaller than the required window size (" + std::to_string(desktop.width + 1)
+            + "x100).\n\rPlease select another resolution.";
         EXPECT_NE(error.find(expected), std::string::npos) << error;
         EXPECT_EQ(app::demoWindowState().window.load(), nullptr);
     }

@@ -22,15 +22,14 @@ struct ProgramRun {
 // Runs the real program in dir with the given shell arguments.
 ProgramRun runProgram(const fs::path& dir, const std::string& arguments, const std::string& environment = "")
 {
-    const std::string command = "cd '" + dir.string() + "' && " + environment + " '" CASCADIUM_BIN_DIR "/cascadium' " +
-                                arguments + " 2>&1";
+    const std::string command = "cd '" + dir.string() + "' && " + environment + " '" CASCADIUM_BIN_DIR "/cascadium' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
         output.append(buffer, n);
     const int status = pclose(pipe);
-    return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, output };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
 std::string readFile(const fs::path& path)
@@ -45,8 +44,8 @@ struct EntryTest : ::testing::Test {
     fs::path dir;
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("cascadium_entry_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path()
+            / ("cascadium_entry_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -71,14 +70,14 @@ TEST_F(EntryTest, DashDashVersionAndHelpPrintAndExit)
     EXPECT_EQ(run.output, "Cascadium v1.4.0\n");
     run = runProgram(dir, "--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* sw : { "/nogui", "/run_mode=N", "/max_time=N", "/log_score", "/osi=N", "/physx_gpu_heap_size=N" })
+    for (const char* sw : {"/nogui", "/run_mode=N", "/max_time=N", "/log_score", "/osi=N", "/physx_gpu_heap_size=N"})
         EXPECT_NE(run.output.find(sw), std::string::npos) << sw;
     EXPECT_FALSE(fs::exists(dir / "Cascadium_log.txt")) << "--help starts nothing";
 }
 
 TEST(CommandLineText, ArgumentsJoinedByBlanks)
 {
-    const char* argv[] = { "cascadium", "/nogui", "/width=640", "x y" };
+    const char* argv[] = {"cascadium", "/nogui", "/width=640", "x y"};
     EXPECT_EQ(app::joinCommandLine(4, argv), "/nogui /width=640 x y");
     EXPECT_EQ(app::joinCommandLine(1, argv), "");
 }

@@ -2,8 +2,8 @@
 // has no DISPLAY, so it must draw off screen through EGL. Its scores, its
 // JSON results document against the schema, and its progress on standard
 // error, as plain lines into a file and as one line rewritten on a terminal.
-#include "json_schema_subset.h"
 #include "app/program_run.h"
+#include "json_schema_subset.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +29,9 @@ using program_run::numberAfter;
 using program_run::programWithShortLivedParticles;
 using program_run::readFile;
 
-json schema()
-{
-    return readJsonFile(CASCADIUM_SOURCE_DIR "/docs/results.schema.json");
-}
+json schema() { return readJsonFile(CASCADIUM_SOURCE_DIR "/docs/results.schema.json"); }
 
-bool isHash(const json& value)
-{
-    return value.is_string() && std::regex_match(value.get<std::string>(), std::regex("[0-9a-f]{16}"));
-}
+bool isHash(const json& value) { return value.is_string() && std::regex_match(value.get<std::string>(), std::regex("[0-9a-f]{16}")); }
 
 // libglvnd finds no EGL driver: every EGL display, and so every context, fails.
 const std::string kNoEgl = "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json";
@@ -46,8 +40,8 @@ struct HeadlessRun : ::testing::Test {
     fs::path dir;
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("cascadium_headless_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path()
+            / ("cascadium_headless_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         programWithShortLivedParticles(dir);
@@ -58,8 +52,8 @@ struct HeadlessRun : ::testing::Test {
     // output into out.txt and err.txt; the exit status.
     int run(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " timeout 280 ./cascadium " +
-                                    arguments + " >out.txt 2>err.txt";
+        const std::string command = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + environment
+            + " timeout 280 ./cascadium " + arguments + " >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -113,9 +107,10 @@ TEST_F(HeadlessRun, PhysicsOnlyRunNeedsNoOpenGl)
     ASSERT_EQ(run("/headless /run_mode=1 /max_time=1000 /width=320 /height=240", kNoEgl), 1) << "a drawing run cannot start without EGL";
     EXPECT_NE(readFile(dir / "err.txt").find("Graphics drivers detection failed"), std::string::npos) << readFile(dir / "err.txt");
 
-    ASSERT_EQ(run("/headless /disable_scene_rendering /run_mode=1 /max_time=2000 /log_score /results_json=results.json /width=320 /height=240",
-                  kNoEgl),
-              0)
+    ASSERT_EQ(
+        run("/headless /disable_scene_rendering /run_mode=1 /max_time=2000 /log_score /results_json=results.json /width=320 /height=240",
+            kNoEgl),
+        0)
         << readFile(dir / "err.txt");
     const std::string log = readFile(dir / "Cascadium_log.txt");
     const std::string output = readFile(dir / "out.txt");
@@ -147,7 +142,7 @@ TEST_F(HeadlessRun, PhysicsOnlyRunNeedsNoOpenGl)
 TEST_F(HeadlessRun, PhysicsOnlyRunEndsOnASignal)
 {
     program_run::ProgramRun program(dir, "/headless /disable_scene_rendering /run_mode=2 /results_json=results.json /width=320 /height=240",
-                                    (dir / "cascadium").string());
+        (dir / "cascadium").string());
     for (int i = 0; i < 600 && program.standardError().find("Cascadium: stability test ") == std::string::npos; ++i)
         std::this_thread::sleep_for(100ms);
     ASSERT_NE(program.standardError().find("Cascadium: stability test "), std::string::npos) << program.standardError();
@@ -170,7 +165,8 @@ TEST_F(HeadlessRun, JsonOnStandardOutputAndAFileThatCannotBeWritten)
     EXPECT_EQ(document["scores"]["global"], numberAfter(readFile(dir / "Cascadium_log.txt"), "- Cascadium global score: "));
     EXPECT_NE(readFile(dir / "Cascadium-Scores.txt").find("[Score="), std::string::npos) << "the score log still has its line";
     const std::string error = readFile(dir / "err.txt");
-    EXPECT_NE(error.find("the results document was not written: cannot create a file beside missing/results.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("the results document was not written: cannot create a file beside missing/results.json"), std::string::npos)
+        << error;
     EXPECT_EQ(error.find("start-up dialog"), std::string::npos) << error;
     EXPECT_EQ(document["settings"]["display_gui"], 0);
 }
@@ -182,7 +178,7 @@ std::string readTerminal(int master, const std::function<bool(const std::string&
     std::string seen;
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (std::chrono::steady_clock::now() < end && !enough(seen)) {
-        pollfd p { master, POLLIN, 0 };
+        pollfd p {master, POLLIN, 0};
         if (poll(&p, 1, 200) <= 0)
             continue;
         char buffer[512];
@@ -222,13 +218,14 @@ TEST_F(HeadlessRun, OnATerminalOneProgressLineChangesInPlace)
         if (chdir(dir.c_str()) != 0)
             _exit(127);
         execl("./cascadium", "cascadium", "/nogui", "/run_mode=2", "/results_json=results.json", "/width=320", "/height=240",
-              static_cast<char*>(nullptr));
+            static_cast<char*>(nullptr));
         _exit(127);
     }
     const std::string terminal = readTerminal(
         master, [](const std::string& seen) { return progressTexts(seen).size() >= 3 && seen.find(" FPS, ") != std::string::npos; }, 240s);
     kill(pid, SIGINT);
-    readTerminal(master, [](const std::string&) { return false; }, 2s); // drain, so the child never blocks on a full terminal
+    readTerminal(
+        master, [](const std::string&) { return false; }, 2s); // drain, so the child never blocks on a full terminal
     int status = 0;
     waitpid(pid, &status, 0);
     close(master);

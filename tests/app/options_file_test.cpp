@@ -5,10 +5,10 @@
 #include <climits>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +23,8 @@ struct OptionsFileTest : ::testing::Test {
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("cascadium_options_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path()
+            / ("cascadium_options_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         core::setDefaultOptions(options, 2);
@@ -53,59 +53,58 @@ struct OptionsFileTest : ::testing::Test {
     }
 };
 
-const char* const kDefaultFile =
-    "<?xml version=\"1.0\"?>\r\n"
-    "<cascadium>\r\n"
-    "\t<!--\r\n"
-    "\trun_mode: \"BENCHMARK\" or \"STABILITY_TEST\".\r\n"
-    "\tmax_time: in milliseconds.\r\n"
-    "\tmax_frames: -1 means not used.\r\n"
-    "\t-->\r\n"
-    "\t<startup_options\r\n"
-    "\t\tdisplay_gui=\"1\"\r\n"
-    "\t\tdisplay_menu_bar=\"1\"\r\n"
-    "\t\tdisplay_score=\"1\"\r\n"
-    "\t\tdisplay_version=\"0\"\r\n"
-    "\t\twidth=\"800\"\r\n"
-    "\t\theight=\"600\"\r\n"
-    "\t\tmsaa=\"0\"\r\n"
-    "\t\tfullscreen=\"0\"\r\n"
-    "\t\trun_mode=\"STABILITY_TEST\"\r\n"
-    "\t\ttime_based_benchmark=\"1\"\r\n"
-    "\t\tmax_time=\"60000\"\r\n"
-    "\t\tmax_frames=\"0\"\r\n"
-    "\t\txtreme_burning=\"0\"\r\n"
-    "\t\tlog_temperature=\"0\"\r\n"
-    "\t\tlog_score=\"0\"\r\n"
-    "\t\tadd_post_fx=\"0\"\r\n"
-    "\t\tincrease_graphx_workload=\"0\"\r\n"
-    "\t\tmulticore_cpu_physx=\"1\"\r\n"
-    "\t\tmultithreaded_physx=\"1\"\r\n"
-    "\t\tthread_affinity=\"0\"\r\n"
-    "\t\tnum_fluid_emitters=\"4\"\r\n"
-    "\t\tphysx_mutex=\"0\"\r\n"
-    "\t\tthreads_sync=\"1\"\r\n"
-    "\t\tunlock_cpu_cores_number=\"0\"\r\n"
-    "\t\tphysx_cpu=\"1\"\r\n"
-    "\t\tuse_particle_count=\"1\"\r\n"
-    "\t\tnum_total_particles=\"120000\"\r\n"
-    "\t\tn2o_physx_gpu_mem=\"0\"\r\n"
-    "\t\tlight_pos_x=\"15.000000\"\r\n"
-    "\t\tlight_pos_y=\"30.000000\"\r\n"
-    "\t\tlight_pos_z=\"0.000000\"\r\n"
-    "\t\tphysx_fluid_velocity=\"100.00\"\r\n"
-    "\t\tphysx_fluid_emitter_size=\"0.200\"\r\n"
-    "\t\tparticles_rate_xtreme=\"2000\"\r\n"
-    "\t\tparticles_rate=\"500\"\r\n"
-    "\t\tparticles_lifetime=\"15.00\"\r\n"
-    "\t\tparticle_type=\"SMILEY\"\r\n"
-    "\t\tgpu_temp_spike_filter_threshold=\"20.000\"\r\n"
-    "\t\tenable_gpu_temp_spike_filter=\"1\"\r\n"
-    "\t\tuse_gpuz=\"1\"\r\n"
-    "\t\tdisplay_information=\"1\"\r\n"
-    "\t\tdisplay_latest_news=\"0\"\r\n"
-    "\t/>\r\n"
-    "</cascadium>";
+const char* const kDefaultFile = "<?xml version=\"1.0\"?>\r\n"
+                                 "<cascadium>\r\n"
+                                 "\t<!--\r\n"
+                                 "\trun_mode: \"BENCHMARK\" or \"STABILITY_TEST\".\r\n"
+                                 "\tmax_time: in milliseconds.\r\n"
+                                 "\tmax_frames: -1 means not used.\r\n"
+                                 "\t-->\r\n"
+                                 "\t<startup_options\r\n"
+                                 "\t\tdisplay_gui=\"1\"\r\n"
+                                 "\t\tdisplay_menu_bar=\"1\"\r\n"
+                                 "\t\tdisplay_score=\"1\"\r\n"
+                                 "\t\tdisplay_version=\"0\"\r\n"
+                                 "\t\twidth=\"800\"\r\n"
+                                 "\t\theight=\"600\"\r\n"
+                                 "\t\tmsaa=\"0\"\r\n"
+                                 "\t\tfullscreen=\"0\"\r\n"
+                                 "\t\trun_mode=\"STABILITY_TEST\"\r\n"
+                                 "\t\ttime_based_benchmark=\"1\"\r\n"
+                                 "\t\tmax_time=\"60000\"\r\n"
+                                 "\t\tmax_frames=\"0\"\r\n"
+                                 "\t\txtreme_burning=\"0\"\r\n"
+                                 "\t\tlog_temperature=\"0\"\r\n"
+                                 "\t\tlog_score=\"0\"\r\n"
+                                 "\t\tadd_post_fx=\"0\"\r\n"
+                                 "\t\tincrease_graphx_workload=\"0\"\r\n"
+                                 "\t\tmulticore_cpu_physx=\"1\"\r\n"
+                                 "\t\tmultithreaded_physx=\"1\"\r\n"
+                                 "\t\tthread_affinity=\"0\"\r\n"
+                                 "\t\tnum_fluid_emitters=\"4\"\r\n"
+                                 "\t\tphysx_mutex=\"0\"\r\n"
+                                 "\t\tthreads_sync=\"1\"\r\n"
+                                 "\t\tunlock_cpu_cores_number=\"0\"\r\n"
+                                 "\t\tphysx_cpu=\"1\"\r\n"
+                                 "\t\tuse_particle_count=\"1\"\r\n"
+                                 "\t\tnum_total_particles=\"120000\"\r\n"
+                                 "\t\tn2o_physx_gpu_mem=\"0\"\r\n"
+                                 "\t\tlight_pos_x=\"15.000000\"\r\n"
+                                 "\t\tlight_pos_y=\"30.000000\"\r\n"
+                                 "\t\tlight_pos_z=\"0.000000\"\r\n"
+                                 "\t\tphysx_fluid_velocity=\"100.00\"\r\n"
+                                 "\t\tphysx_fluid_emitter_size=\"0.200\"\r\n"
+                                 "\t\tparticles_rate_xtreme=\"2000\"\r\n"
+                                 "\t\tparticles_rate=\"500\"\r\n"
+                                 "\t\tparticles_lifetime=\"15.00\"\r\n"
+                                 "\t\tparticle_type=\"SMILEY\"\r\n"
+                                 "\t\tgpu_temp_spike_filter_threshold=\"20.000\"\r\n"
+                                 "\t\tenable_gpu_temp_spike_filter=\"1\"\r\n"
+                                 "\t\tuse_gpuz=\"1\"\r\n"
+                                 "\t\tdisplay_information=\"1\"\r\n"
+                                 "\t\tdisplay_latest_news=\"0\"\r\n"
+                                 "\t/>\r\n"
+                                 "</cascadium>";
 
 TEST_F(OptionsFileTest, DefaultsAreWrittenByteForByte)
 {
@@ -125,8 +124,7 @@ TEST_F(OptionsFileTest, WrittenValuesFollowTheirFormats)
     EXPECT_NE(text.find("\t\tparticle_type=\"LAVA\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\t\tlog_score=\"1\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\t\txtreme_burning=\"3\"\r\n"), std::string::npos);
-    EXPECT_NE(text.find("\t\tdisplay_latest_news=\"0\"\r\n\t\tsubmit_score_user_email=\"me@example.org\"\r\n\t/>"),
-              std::string::npos);
+    EXPECT_NE(text.find("\t\tdisplay_latest_news=\"0\"\r\n\t\tsubmit_score_user_email=\"me@example.org\"\r\n\t/>"), std::string::npos);
     options.particle_type = static_cast<core::ParticleType>(9);
     EXPECT_NE(app::formatOptionsFile(options).find("particle_type=\"POINT\""), std::string::npos);
 }
@@ -238,7 +236,7 @@ TEST_F(OptionsFileTest, ScoreServerIsWrittenOnlyWhenChanged)
     ASSERT_TRUE(app::writeOptionsFile(options, file().c_str()));
     EXPECT_NE(readText().find("\t\tsubmit_score_user_email=\"me@example.org\"\r\n"
                               "\t\tscore_server=\"https://scores.example.org/lab?a=1&amp;b=&quot;2&quot;\"\r\n\t/>"),
-              std::string::npos)
+        std::string::npos)
         << readText();
     core::StartupOptions back;
     core::setDefaultOptions(back, 2);
@@ -253,7 +251,7 @@ TEST_F(OptionsFileTest, ScoreServerIsWrittenOnlyWhenChanged)
 // by fuzzing that a pull parser without checks read past its buffer on.
 TEST_F(OptionsFileTest, EscapedTextsAndFuzzFindingsReadAsWritten)
 {
-    for (const char* email : { "a\"b", "x@y.z&q", "a>e", "a<e", "a\"b\"c" }) {
+    for (const char* email : {"a\"b", "x@y.z&q", "a>e", "a<e", "a\"b\"c"}) {
         options.submit_score_user_email = email;
         ASSERT_TRUE(app::writeOptionsFile(options, file().c_str()));
         core::StartupOptions back;
@@ -265,7 +263,7 @@ TEST_F(OptionsFileTest, EscapedTextsAndFuzzFindingsReadAsWritten)
 
     core::setDefaultOptions(options, 2);
     const std::string reference = app::formatOptionsFile(options);
-    for (const char* text : { "<cascadium><startup_options width=\"100\" height</other></cascadium>", "<cascadium><!--<--></cascadium>" }) {
+    for (const char* text : {"<cascadium><startup_options width=\"100\" height</other></cascadium>", "<cascadium><!--<--></cascadium>"}) {
         writeText(text);
         EXPECT_TRUE(app::readOptionsFile(options, file().c_str()));
         EXPECT_EQ(app::formatOptionsFile(options), reference) << text;
@@ -325,7 +323,7 @@ TEST_F(OptionsFileTest, FailedWriteKeepsTheOldFile)
     ASSERT_GE(child, 0);
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit { 100, 100 };
+        const rlimit limit {100, 100};
         setrlimit(RLIMIT_FSIZE, &limit);
         _exit(app::writeOptionsFile(options, file().c_str()) ? 1 : 0);
     }

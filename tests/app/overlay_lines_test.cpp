@@ -39,7 +39,7 @@ TEST(OverlayLines, BenchmarkBeforeWarmUpShowsInitialisationNotStatistics)
     EXPECT_EQ(lines[0].y, 10);
     EXPECT_EQ(lines[1].text, "Fluid initialization: 50%...");
     EXPECT_EQ(lines[1].y, 25);
-    EXPECT_EQ(lines[1].colour, (app::OverlayColour { 1, 0.5f, 0.5f }));
+    EXPECT_EQ(lines[1].colour, (app::OverlayColour {1, 0.5f, 0.5f}));
     EXPECT_EQ(lines[2].text, "PhysX CPU - Particles=54000");
     EXPECT_EQ(lines[2].y, 45);
     EXPECT_EQ(findLine(lines, "GraphX FPS"), nullptr);
@@ -69,7 +69,7 @@ TEST(OverlayLines, BenchmarkAfterWarmUpShowsStatisticsAndPercentage)
     const app::OverlayLine* fps = findLine(lines, "GraphX FPS");
     ASSERT_NE(fps, nullptr);
     EXPECT_EQ(fps->text, "GraphX FPS: min=1, max=2, avg=3, cur:42");
-    EXPECT_EQ(fps->colour, (app::OverlayColour { 1, 1, 0.5f }));
+    EXPECT_EQ(fps->colour, (app::OverlayColour {1, 1, 0.5f}));
     EXPECT_NE(findLine(lines, "PhysX SPS: min=4, max=5, avg=6, cur:7"), nullptr);
     EXPECT_NE(findLine(lines, "Frames=100, simulations=200, time=01:02:03"), nullptr);
     const app::OverlayLine* percent = findLine(lines, "50 %");
@@ -84,7 +84,7 @@ TEST(OverlayLines, StabilityTestShowsStatisticsHelpAndThreads)
     s.runMode = core::RunMode::StabilityTest;
     s.mainThreadId = 11;
     s.renderThreadId = 12;
-    s.sceneThreadIds = { 21, 22 };
+    s.sceneThreadIds = {21, 22};
     auto lines = app::overlayLines(s);
     EXPECT_EQ(lines[0].text, "Cascadium v1.4.0 - Stability test, 0x0 - 0 FPS");
     EXPECT_EQ(findLine(lines, "Fluid"), nullptr);
@@ -130,9 +130,9 @@ TEST(OverlayLines, CrashBannerTurnsFollowingLinesWhite)
     auto lines = app::overlayLines(s);
     const app::OverlayLine* banner = findLine(lines, "<<<<");
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(banner->colour, (app::OverlayColour { 1, 0.2f, 0.2f }));
-    EXPECT_EQ(findLine(lines, "GraphX FPS")->colour, (app::OverlayColour { 1, 1, 1 }));
-    EXPECT_EQ(findLine(lines, "Renderer:")->colour, (app::OverlayColour { 1, 1, 1 }));
+    EXPECT_EQ(banner->colour, (app::OverlayColour {1, 0.2f, 0.2f}));
+    EXPECT_EQ(findLine(lines, "GraphX FPS")->colour, (app::OverlayColour {1, 1, 1}));
+    EXPECT_EQ(findLine(lines, "Renderer:")->colour, (app::OverlayColour {1, 1, 1}));
 }
 
 TEST(OverlayLines, GpuzLineVariants)
@@ -142,18 +142,20 @@ TEST(OverlayLines, GpuzLineVariants)
     s.gpuzCoreClock = 1500.9f;
     s.gpuzMemoryClock = 3500;
     s.gpuzTemperature = 65.7f;
-    EXPECT_NE(findLine(app::overlayLines(s), "GPU-Z: core:1500MHz, mem:3500MHz - GPU temp:65\xB0"
-                                        "C"),
-              nullptr);
+    EXPECT_NE(findLine(app::overlayLines(s),
+                  "GPU-Z: core:1500MHz, mem:3500MHz - GPU temp:65\xB0"
+                  "C"),
+        nullptr);
     s.gpuzPower = 120.5f;
     s.gpuzVoltage = 1.05f;
     s.gpuzCurrent = 114.76f;
     const auto lines = app::overlayLines(s);
     const app::OverlayLine* line = findLine(lines, "GPU-Z");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text, "GPU-Z: core:1500MHz, mem:3500MHz, GPU temp:65\xB0"
-                          "C - GPU power draw:120W (VDDC:1.050V, VDDC current:114.760A))");
-    EXPECT_EQ(line->colour, (app::OverlayColour { 0.9f, 0.9f, 0.4f }));
+    EXPECT_EQ(line->text,
+        "GPU-Z: core:1500MHz, mem:3500MHz, GPU temp:65\xB0"
+        "C - GPU power draw:120W (VDDC:1.050V, VDDC current:114.760A))");
+    EXPECT_EQ(line->colour, (app::OverlayColour {0.9f, 0.9f, 0.4f}));
     s.gpuzAvailable = false;
     EXPECT_EQ(findLine(app::overlayLines(s), "GPU-Z"), nullptr);
 }
@@ -171,13 +173,14 @@ TEST(OverlayLines, PerGpuLinesAndMonitoringToggle)
     gpu.fanRpm = 1200;
     gpu.gpuLoad = -1;
     gpu.memoryLoad = -1;
-    s.gpus = { gpu };
+    s.gpus = {gpu};
     auto lines = app::overlayLines(s);
     const app::OverlayLine* name = findLine(lines, "GPU 1 - GeForce GTX 1050 Ti");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->x, 10);
-    const app::OverlayLine* clocks = findLine(lines, "core:1290MHz, mem:3504MHz, temp:48\xB0"
-                                                "C");
+    const app::OverlayLine* clocks = findLine(lines,
+        "core:1290MHz, mem:3504MHz, temp:48\xB0"
+        "C");
     ASSERT_NE(clocks, nullptr);
     EXPECT_EQ(clocks->x, 50);
     EXPECT_NE(findLine(lines, "VDDC:0.850V, fan speed:30% (1200RPM)"), nullptr);

@@ -44,7 +44,8 @@ inline fs::path programWithShortLivedParticles(const fs::path& dir)
     const fs::path program = dir / "cascadium";
     fs::copy_file(CASCADIUM_BIN_DIR "/cascadium", program);
     fs::create_directory_symlink(CASCADIUM_BIN_DIR "/data", dir / "data");
-    std::ofstream(dir / "startup_options.xml") << "<?xml version=\"1.0\"?>\n<cascadium><startup_options particles_lifetime=\"1\"/></cascadium>";
+    std::ofstream(dir / "startup_options.xml")
+        << "<?xml version=\"1.0\"?>\n<cascadium><startup_options particles_lifetime=\"1\"/></cascadium>";
     return program;
 }
 

@@ -14,8 +14,8 @@ namespace {
 struct ScriptedRun final : app::RunHost {
     FakeClocks& clocks;
     core::RunStats& stats;
-    unsigned frames = 0;        // frames drawn, counted or not
-    unsigned warmupFrames = 0;  // frames before the warm-up ends
+    unsigned frames = 0; // frames drawn, counted or not
+    unsigned warmupFrames = 0; // frames before the warm-up ends
     unsigned stepsThisSecond = 0, steps = 0;
     std::vector<std::string> titles;
     int closeRequests = 0;
@@ -23,7 +23,10 @@ struct ScriptedRun final : app::RunHost {
     int displayWidth = 1920, displayHeight = 1080;
     std::function<void(ScriptedRun&)> onFrame;
 
-    ScriptedRun(FakeClocks& c, core::RunStats& s) : clocks(c), stats(s) {}
+    ScriptedRun(FakeClocks& c, core::RunStats& s)
+        : clocks(c)
+        , stats(s)
+    { }
 
     void renderFrame(float) override
     {
@@ -60,8 +63,8 @@ struct ScriptedRun final : app::RunHost {
 struct RunLoopTest : ::testing::Test {
     FakeClocks clocks;
     core::RunStats stats;
-    app::MillisecondTimer timer { clocks };
-    ScriptedRun run { clocks, stats };
+    app::MillisecondTimer timer {clocks};
+    ScriptedRun run {clocks, stats};
     app::RunLoopSettings settings;
 
     RunLoopTest()

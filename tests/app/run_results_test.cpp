@@ -19,9 +19,9 @@ TEST(RunResults, GpuReadingsNotTakenAreUnknown)
         const monitor::GpuRecord& gpu;
         std::optional<float> temperature, core, memory, load;
     } cases[] = {
-        { fresh, std::nullopt, std::nullopt, std::nullopt, std::nullopt },
-        { read, 63.5f, 1800.0f, 7000.0f, 0.0f },
-        { noLoadReader, 50.0f, std::nullopt, std::nullopt, std::nullopt },
+        {fresh, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {read, 63.5f, 1800.0f, 7000.0f, 0.0f},
+        {noLoadReader, 50.0f, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         const results::GpuReading r = app::gpuReading(c.gpu);

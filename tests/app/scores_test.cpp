@@ -1,6 +1,6 @@
 // Scores in single precision and the closing lines of a benchmark.
-#include "core/run_stats.h"
 #include "app/scores.h"
+#include "core/run_stats.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -14,12 +14,10 @@ TEST(Scores, SinglePrecisionProductsTruncatedTowardZero)
         float graphics, physx;
         int global;
     } table[] = {
-        { 3050, 3050, false, 305.0f, 305.0f, 610 },
-        { 3050, 1234, true, 305.0f, 123.4f, 3050 }, // a preset run scores its frame count
-        { 7, 3, false, 0.7f, 0.3f, 1 },             // 0.70000005f + 0.3f is just above 1
-        { 19, 0, false, 1.9f, 0.0f, 1 },
-        { 0, 0, false, 0.0f, 0.0f, 0 },
-        { 16777217, 0, true, 1677721.625f, 0.0f, 16777216 }, // the frame count as a float
+        {3050, 3050, false, 305.0f, 305.0f, 610}, {3050, 1234, true, 305.0f, 123.4f, 3050}, // a preset run scores its frame count
+        {7, 3, false, 0.7f, 0.3f, 1}, // 0.70000005f + 0.3f is just above 1
+        {19, 0, false, 1.9f, 0.0f, 1}, {0, 0, false, 0.0f, 0.0f, 0},
+        {16777217, 0, true, 1677721.625f, 0.0f, 16777216}, // the frame count as a float
     };
     for (const auto& row : table) {
         const app::Scores scores = app::computeScores(row.frames, row.steps, row.preset);

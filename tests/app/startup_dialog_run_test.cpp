@@ -40,10 +40,7 @@ platform::PixelRect controlPixels(int id)
     return {};
 }
 
-int ignoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 // Pixels darker than the dialog's grey text inside the rectangle of the
 // window: the black text and frame of an enabled button.
@@ -54,8 +51,8 @@ int darkPixels(const std::string& window, const platform::PixelRect& r)
         return -1;
     XSetErrorHandler(ignoreXError); // a window that is gone reads as -1
     int dark = -1;
-    if (XImage* image = XGetImage(display, std::stoul(window), r.x, r.y, static_cast<unsigned>(r.width),
-                                  static_cast<unsigned>(r.height), AllPlanes, ZPixmap)) {
+    if (XImage* image = XGetImage(
+            display, std::stoul(window), r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), AllPlanes, ZPixmap)) {
         dark = 0;
         for (int y = 0; y < r.height; ++y) {
             for (int x = 0; x < r.width; ++x) {
@@ -82,8 +79,8 @@ bool waitFor(const std::function<bool()>& condition)
 
 void click(const std::string& window, const platform::PixelRect& r)
 {
-    const std::string command = "xdotool mousemove --sync --window " + window + " " + std::to_string(r.x + r.width / 2) + " " +
-                                std::to_string(r.y + r.height / 2) + " click 1";
+    const std::string command = "xdotool mousemove --sync --window " + window + " " + std::to_string(r.x + r.width / 2) + " "
+        + std::to_string(r.y + r.height / 2) + " click 1";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -95,7 +92,8 @@ std::string expectedOptionsFile()
     app::readOptionsFile(options, CASCADIUM_BIN_DIR "/startup_options.xml");
     platform::showDialogsHeadless(nullptr);
     dialogs::StartupDialogFacts facts;
-    platform::Dialog* dialog = platform::createDialog(dialogs::startupDialogTemplate(), dialogs::startupDialogProc, nullptr, reinterpret_cast<std::intptr_t>(&facts));
+    platform::Dialog* dialog = platform::createDialog(
+        dialogs::startupDialogTemplate(), dialogs::startupDialogProc, nullptr, reinterpret_cast<std::intptr_t>(&facts));
     platform::pressControl(*dialog, dialogs::startup_ids::kStartTest);
     platform::pressControl(*dialog, dialogs::startup_ids::kQuit);
     platform::destroyDialog(dialog);
@@ -117,7 +115,8 @@ TEST_F(StartupDialogRun, StartRunEndQuitAndTheOptionsFile)
 {
     ProgramRun run(dir, "");
     const std::string pid = std::to_string(run.pid());
-    const std::string dialog = commandOutput("timeout 30 xdotool search --all --sync --onlyvisible --pid " + pid + " --name '" + kDialogTitle + "' | head -1");
+    const std::string dialog
+        = commandOutput("timeout 30 xdotool search --all --sync --onlyvisible --pid " + pid + " --name '" + kDialogTitle + "' | head -1");
     ASSERT_FALSE(dialog.empty()) << "no start-up dialog: " << run.standardError();
     // Out of the way of the demo window, which opens in the middle.
     ASSERT_EQ(std::system(("xdotool windowmove --sync " + dialog + " 0 0").c_str()), 0);
@@ -126,13 +125,15 @@ TEST_F(StartupDialogRun, StartRunEndQuitAndTheOptionsFile)
     ASSERT_TRUE(waitFor([&] { return darkPixels(dialog, start) > 0; })) << "the start button is drawn enabled: " << run.standardError();
     click(dialog, start);
 
-    const std::string demo = commandOutput("timeout 30 xdotool search --all --sync --onlyvisible --pid " + pid + " --name '^Pelkora Cascadium [|]' | head -1");
+    const std::string demo
+        = commandOutput("timeout 30 xdotool search --all --sync --onlyvisible --pid " + pid + " --name '^Pelkora Cascadium [|]' | head -1");
     ASSERT_FALSE(demo.empty()) << "the demo did not run: " << run.standardError();
     EXPECT_TRUE(waitFor([&] { return darkPixels(dialog, start) == 0; })) << "the start button stays enabled during the run";
 
     ASSERT_EQ(std::system(("xdotool windowfocus --sync " + demo + " key Escape").c_str()), 0);
-    EXPECT_TRUE(waitFor([&] { return commandOutput("xdotool search --all --onlyvisible --pid " + pid + " --name '^Pelkora Cascadium [|]'").empty(); }))
-        << "the demo window did not close";
+    EXPECT_TRUE(waitFor([&] {
+        return commandOutput("xdotool search --all --onlyvisible --pid " + pid + " --name '^Pelkora Cascadium [|]'").empty();
+    })) << "the demo window did not close";
     EXPECT_TRUE(waitFor([&] { return darkPixels(dialog, start) > 0; })) << "the start button is not enabled again";
 
     click(dialog, controlPixels(dialogs::startup_ids::kQuit));
@@ -160,7 +161,8 @@ TEST_F(StartupDialogRun, ASignalEndsTheDialogAndLeavesTheOptionsFile)
 {
     ProgramRun run(dir, "");
     const std::string pid = std::to_string(run.pid());
-    const std::string dialog = commandOutput("timeout 30 xdotool search --all --sync --onlyvisible --pid " + pid + " --name '" + kDialogTitle + "' | head -1");
+    const std::string dialog
+        = commandOutput("timeout 30 xdotool search --all --sync --onlyvisible --pid " + pid + " --name '" + kDialogTitle + "' | head -1");
     ASSERT_FALSE(dialog.empty()) << "no start-up dialog: " << run.standardError();
     run.signal(SIGTERM);
     EXPECT_EQ(run.exitStatus(), 128 + SIGTERM) << run.standardError();

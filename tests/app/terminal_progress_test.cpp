@@ -14,10 +14,10 @@ TEST(ProgressLine, SaysThePhase)
         app::RunProgress progress;
         const char* line;
     } cases[] = {
-        { { core::RunMode::Benchmark, true, 42, 0, 60000, 0, 0 }, "Cascadium: warm-up, fluid filled 42%" },
-        { { core::RunMode::Benchmark, true, 100, 0, 60000, 0, 0 }, "Cascadium: warm-up, fluid filled, settling" },
-        { { core::RunMode::Benchmark, false, 100, 12345, 60000, 57, 120 }, "Cascadium: benchmark 12.3 s of 60.0 s, 57 FPS, 120 SPS" },
-        { { core::RunMode::StabilityTest, true, 10, 3000, 60000, 30, 40 }, "Cascadium: stability test 3.0 s, 30 FPS, 40 SPS" },
+        {{core::RunMode::Benchmark, true, 42, 0, 60000, 0, 0}, "Cascadium: warm-up, fluid filled 42%"},
+        {{core::RunMode::Benchmark, true, 100, 0, 60000, 0, 0}, "Cascadium: warm-up, fluid filled, settling"},
+        {{core::RunMode::Benchmark, false, 100, 12345, 60000, 57, 120}, "Cascadium: benchmark 12.3 s of 60.0 s, 57 FPS, 120 SPS"},
+        {{core::RunMode::StabilityTest, true, 10, 3000, 60000, 30, 40}, "Cascadium: stability test 3.0 s, 30 FPS, 40 SPS"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(app::progressLine(c.progress), c.line);
@@ -32,19 +32,16 @@ std::string written(std::FILE* file)
     return text;
 }
 
-app::RunProgress benchmarkAt(std::uint32_t elapsedMs)
-{
-    return { core::RunMode::Benchmark, false, 100, elapsedMs, 60000, 9, 8 };
-}
+app::RunProgress benchmarkAt(std::uint32_t elapsedMs) { return {core::RunMode::Benchmark, false, 100, elapsedMs, 60000, 9, 8}; }
 
 TEST(TerminalProgress, OnATerminalTheLineIsRewrittenAFewTimesASecond)
 {
     std::FILE* file = std::tmpfile();
     app::TerminalProgress progress(file, true);
-    progress.update({ core::RunMode::Benchmark, true, 5, 0, 60000, 0, 0 }, 1000);
-    progress.update({ core::RunMode::Benchmark, true, 6, 0, 60000, 0, 0 }, 1100); // too soon
-    progress.update(benchmarkAt(300), 1300);                                 // a new phase
-    progress.update(benchmarkAt(400), 1400);                                 // too soon
+    progress.update({core::RunMode::Benchmark, true, 5, 0, 60000, 0, 0}, 1000);
+    progress.update({core::RunMode::Benchmark, true, 6, 0, 60000, 0, 0}, 1100); // too soon
+    progress.update(benchmarkAt(300), 1300); // a new phase
+    progress.update(benchmarkAt(400), 1400); // too soon
     progress.update(benchmarkAt(600), 1600);
     progress.finish();
     const std::string warmUp = "Cascadium: warm-up, fluid filled 5%";
@@ -60,7 +57,7 @@ TEST(TerminalProgress, ShorterLineCoversTheLongerOne)
     std::FILE* file = std::tmpfile();
     app::TerminalProgress progress(file, true);
     progress.update(benchmarkAt(300), 0);
-    progress.update({ core::RunMode::Benchmark, true, 5, 0, 60000, 0, 0 }, 500);
+    progress.update({core::RunMode::Benchmark, true, 5, 0, 60000, 0, 0}, 500);
     const std::string longer = "Cascadium: benchmark 0.3 s of 60.0 s, 9 FPS, 8 SPS";
     const std::string shorter = "Cascadium: warm-up, fluid filled 5%";
     EXPECT_EQ(written(file), "\r" + longer + "\r" + shorter + std::string(longer.size() - shorter.size(), ' '));
@@ -74,9 +71,10 @@ TEST(TerminalProgress, ElsewhereAPlainLineEveryFiveSeconds)
     for (std::uint32_t ms = 0; ms <= 10000; ms += 250)
         progress.update(benchmarkAt(ms), ms);
     progress.finish();
-    EXPECT_EQ(written(file), "Cascadium: benchmark 0.0 s of 60.0 s, 9 FPS, 8 SPS\n"
-                             "Cascadium: benchmark 5.0 s of 60.0 s, 9 FPS, 8 SPS\n"
-                             "Cascadium: benchmark 10.0 s of 60.0 s, 9 FPS, 8 SPS\n");
+    EXPECT_EQ(written(file),
+        "Cascadium: benchmark 0.0 s of 60.0 s, 9 FPS, 8 SPS\n"
+        "Cascadium: benchmark 5.0 s of 60.0 s, 9 FPS, 8 SPS\n"
+        "Cascadium: benchmark 10.0 s of 60.0 s, 9 FPS, 8 SPS\n");
     std::fclose(file);
 }
 
@@ -84,11 +82,12 @@ TEST(TerminalProgress, TheEndOfTheWarmUpShowsAtOnce)
 {
     std::FILE* file = std::tmpfile();
     app::TerminalProgress progress(file, false);
-    progress.update({ core::RunMode::Benchmark, true, 100, 0, 60000, 0, 0 }, 0);
+    progress.update({core::RunMode::Benchmark, true, 100, 0, 60000, 0, 0}, 0);
     progress.update(benchmarkAt(0), 1000);
     progress.update(benchmarkAt(1000), 2000);
-    EXPECT_EQ(written(file), "Cascadium: warm-up, fluid filled, settling\n"
-                             "Cascadium: benchmark 0.0 s of 60.0 s, 9 FPS, 8 SPS\n");
+    EXPECT_EQ(written(file),
+        "Cascadium: warm-up, fluid filled, settling\n"
+        "Cascadium: benchmark 0.0 s of 60.0 s, 9 FPS, 8 SPS\n");
     std::fclose(file);
 }
 

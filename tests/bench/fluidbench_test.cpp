@@ -85,8 +85,8 @@ TEST(FluidBench, FastModesAndValidationShowBothHashesSideBySide)
 
 TEST(FluidBench, BadSwitchesGetTheUsageAndStatusTwo)
 {
-    const char* bad[] = { "--workers 0", "--workers 1,,2", "--workers 2,", "--workers x", "--workers -1", "--workers 300",
-                          "--mode fast", "--workload lake", "--steps 0", "--warmup", "--frames 3" };
+    const char* bad[] = {"--workers 0", "--workers 1,,2", "--workers 2,", "--workers x", "--workers -1", "--workers 300", "--mode fast",
+        "--workload lake", "--steps 0", "--warmup", "--frames 3"};
     for (const char* args : bad) {
         SCOPED_TRACE(args);
         const std::string command = kBench + " " + args;

@@ -44,7 +44,7 @@ DialogTemplate twoLinks()
     plain.id = 1000;
     plain.text = "plain";
     plain.y = 40;
-    t.controls = { a, b, plain };
+    t.controls = {a, b, plain};
     return t;
 }
 

@@ -15,8 +15,7 @@ TEST(ParticleCountDialog, KeepsTheCountUnlessANumberAboveZeroIsTyped)
     const struct {
         const char* typed;
         int expected;
-    } cases[] = { { "50000", 50000 }, { "0", 1234 }, { "-5", 1234 }, { "abc", 1234 }, { "", 1234 },
-                  { "99999999999", 1234 }, { "2000000000", 2000000000 } };
+    } cases[] = {{"50000", 50000}, {"0", 1234}, {"-5", 1234}, {"abc", 1234}, {"", 1234}, {"99999999999", 1234}, {"2000000000", 2000000000}};
     for (const auto& c : cases) {
         core::startupOptions().num_total_particles = 1234;
         std::string shown;
@@ -66,11 +65,15 @@ TEST(WebPages, EveryLinkGoesToTheScoreServer)
         int id;
         const char* page;
     } cases[] = {
-        { dialogs::about_ids::kHomepage, "/redirect?id=300" }, { dialogs::about_ids::kTwitter, "/redirect?id=12" },
-        { dialogs::about_ids::kToolTwo, "/redirect?id=200" },  { dialogs::about_ids::kToolThree, "/redirect?id=400" },
-        { dialogs::about_ids::kToolFive, "/redirect?id=600" }, { dialogs::about_ids::kToolOne, "/redirect?id=100" },
-        { dialogs::about_ids::kToolFour, "/redirect?id=500" }, { dialogs::about_ids::kDonate, "/redirect?id=13" },
-        { dialogs::about_ids::kAuthor, "/author" },
+        {dialogs::about_ids::kHomepage, "/redirect?id=300"},
+        {dialogs::about_ids::kTwitter, "/redirect?id=12"},
+        {dialogs::about_ids::kToolTwo, "/redirect?id=200"},
+        {dialogs::about_ids::kToolThree, "/redirect?id=400"},
+        {dialogs::about_ids::kToolFive, "/redirect?id=600"},
+        {dialogs::about_ids::kToolOne, "/redirect?id=100"},
+        {dialogs::about_ids::kToolFour, "/redirect?id=500"},
+        {dialogs::about_ids::kDonate, "/redirect?id=13"},
+        {dialogs::about_ids::kAuthor, "/author"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dialogs::aboutPage(c.id), std::string(core::kDefaultScoreServer) + c.page) << c.id;

@@ -24,7 +24,7 @@ protected:
         facts.primaryGpuName = "Test GPU";
         facts.vendorId = 0x10DE;
         facts.deviceId = 0x0A2B;
-        facts.msaaModes = { 2, 4, 8, 16, 32 };
+        facts.msaaModes = {2, 4, 8, 16, 32};
         dialogs::startupDialogHooks() = dialogs::StartupDialogHooks {};
         dialogs::startupDialogHooks().startDemo = [this] {
             ++starts;
@@ -40,7 +40,8 @@ protected:
     }
     Dialog& open()
     {
-        dialog = platform::createDialog(dialogs::startupDialogTemplate(), dialogs::startupDialogProc, nullptr, reinterpret_cast<std::intptr_t>(&facts));
+        dialog = platform::createDialog(
+            dialogs::startupDialogTemplate(), dialogs::startupDialogProc, nullptr, reinterpret_cast<std::intptr_t>(&facts));
         return *dialog;
     }
     std::vector<std::string> emitterEntries()
@@ -117,7 +118,7 @@ TEST_F(StartupDialog, OneLogicalProcessor)
     EXPECT_FALSE(d.isEnabled(kMultithread));
     EXPECT_FALSE(d.isChecked(kAsyncMode));
     EXPECT_FALSE(d.isEnabled(kAsyncMode));
-    EXPECT_EQ(emitterEntries(), std::vector<std::string>({ "1" }));
+    EXPECT_EQ(emitterEntries(), std::vector<std::string>({"1"}));
     EXPECT_EQ(d.listSelection(kEmitters), 0);
 }
 
@@ -130,12 +131,12 @@ TEST_F(StartupDialog, EmitterListFollowsTheProcessorsAndTheUnlock)
         int entries;
         const char* selected;
     } cases[] = {
-        { 4, false, 8, 3, "3" },   // more than the list offers
-        { 4, false, 2, 3, "2" },
-        { 4, false, 4, 3, "3" },
-        { 8, true, 20, 31, "20" },
-        { 8, true, 31, 31, "7" },  // at the unlocked limit: the processors' entry
-        { 2, false, 1, 1, "1" },
+        {4, false, 8, 3, "3"}, // more than the list offers
+        {4, false, 2, 3, "2"},
+        {4, false, 4, 3, "3"},
+        {8, true, 20, 31, "20"},
+        {8, true, 31, 31, "7"}, // at the unlocked limit: the processors' entry
+        {2, false, 1, 1, "1"},
     };
     for (const auto& c : cases) {
         core::setDefaultOptions(core::startupOptions(), c.processors);
@@ -204,13 +205,13 @@ TEST_F(StartupDialog, SizesReadBack)
         int expectedWidth;
         int expectedHeight;
     } cases[] = {
-        { 0, "", "", 1024, 768 },        // Custom with empty boxes
-        { 0, "0", "5", 1024, 5 },
-        { 0, "1000", "", 1000, 768 },
-        { 1, "", "", 1024, 768 },        // empty entry
-        { 2, "", "", 1024, 768 },        // separator
-        { 23, "", "", 1920, 1080 },
-        { 45, "", "", 6400, 4800 },
+        {0, "", "", 1024, 768}, // Custom with empty boxes
+        {0, "0", "5", 1024, 5},
+        {0, "1000", "", 1000, 768},
+        {1, "", "", 1024, 768}, // empty entry
+        {2, "", "", 1024, 768}, // separator
+        {23, "", "", 1920, 1080},
+        {45, "", "", 6400, 4800},
     };
     Dialog& d = open();
     for (const auto& c : cases) {
@@ -260,7 +261,7 @@ TEST_F(StartupDialog, NoPhysicsGpuMeansCpuPhysicsOnEveryStart)
     EXPECT_FALSE(d.isEnabled(kPhysXGpu));
     EXPECT_FALSE(d.isChecked(kN2O));
     EXPECT_FALSE(d.isEnabled(kN2O));
-    for (const int start : { kStartTest, kStartUserSettings, kPreset1080, kPreset720 }) {
+    for (const int start : {kStartTest, kStartUserSettings, kPreset1080, kPreset720}) {
         core::startupOptions().physx_cpu = 0;
         pressControl(d, start);
         EXPECT_EQ(core::startupOptions().physx_cpu, 1) << start;
@@ -274,7 +275,7 @@ TEST_F(StartupDialog, PresetsWhateverTheControlsSay)
     const struct {
         int button;
         int width, height, emitters, particles;
-    } cases[] = { { kPreset1080, 1920, 1080, 7, 60000 }, { kPreset720, 1280, 720, 3, 30000 } };
+    } cases[] = {{kPreset1080, 1920, 1080, 7, 60000}, {kPreset720, 1280, 720, 3, 30000}};
     for (const auto& c : cases) {
         Dialog& d = open();
         ASSERT_FALSE(d.isChecked(kFullscreen));
@@ -331,7 +332,7 @@ TEST_F(StartupDialog, StartsSetTheRunMode)
 
 TEST_F(StartupDialog, QuitAndCloseApplyTheSettingsAndEndTheRun)
 {
-    for (const bool viaClose : { false, true }) {
+    for (const bool viaClose : {false, true}) {
         Dialog& d = open();
         pressControl(d, kPostFx);
         if (viaClose)

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -27,10 +27,7 @@ using namespace Murvane_nsp;
 
 namespace {
 
-std::string dataFile(const char* name)
-{
-    return std::string(CASCADIUM_BIN_DIR) + "/data/" + name;
-}
+std::string dataFile(const char* name) { return std::string(CASCADIUM_BIN_DIR) + "/data/" + name; }
 
 std::string fileBytes(const std::string& path)
 {
@@ -181,7 +178,9 @@ TEST_F(EngineGl, ArialResolvesToAFaceWithTheDegreeSign)
     EXPECT_TRUE(font.hasGlyph(0x80)); // euro sign
     EXPECT_FALSE(font.hasGlyph(0x81)); // undefined in the code page
     EXPECT_GT(font.getLineHeight(), 10);
-    EXPECT_GT(font.getTextWidth("GPU temp:60\xB0" "C"), font.getTextWidth("GPU temp:60C"));
+    EXPECT_GT(font.getTextWidth("GPU temp:60\xB0"
+                                "C"),
+        font.getTextWidth("GPU temp:60C"));
 
     mvRenderer* renderer = mvRenderer::getInstance();
     renderer->registerFont(&font);
@@ -281,7 +280,7 @@ TEST_F(EngineGl, MaterialStatesHoldWhileItDrawsAndArePutBackAfter)
     struct Case {
         int state;
         GLenum capability;
-        bool pass;     // the setting before the material draws
+        bool pass; // the setting before the material draws
         bool material; // what the material says
         bool whileDrawing;
     };

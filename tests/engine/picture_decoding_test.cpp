@@ -23,7 +23,7 @@ void put32(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t val
 
 // A DDS header for a width x height picture; fourCC or bit count with masks.
 std::vector<std::uint8_t> ddsHeader(int width, int height, const char* fourCC, std::uint32_t bits = 0, std::uint32_t r = 0,
-                                    std::uint32_t g = 0, std::uint32_t b = 0, std::uint32_t a = 0)
+    std::uint32_t g = 0, std::uint32_t b = 0, std::uint32_t a = 0)
 {
     std::vector<std::uint8_t> out(128, 0);
     out[0] = 'D', out[1] = 'D', out[2] = 'S', out[3] = ' ';
@@ -45,10 +45,7 @@ std::vector<std::uint8_t> ddsHeader(int width, int height, const char* fourCC, s
     return out;
 }
 
-const std::uint8_t* pixel(const mvImage& image, int x, int y)
-{
-    return &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-}
+const std::uint8_t* pixel(const mvImage& image, int x, int y) { return &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4]; }
 
 } // namespace
 
@@ -94,7 +91,7 @@ TEST(DdsReader, Dxt1OpaqueAndTransparentModes)
     EXPECT_TRUE(std::equal(blue, blue + 4, pixel(image, 1, 0)));
     EXPECT_EQ(pixel(image, 2, 0)[0], 170); // two thirds red
     EXPECT_EQ(pixel(image, 3, 0)[2], 170); // two thirds blue
-    EXPECT_EQ(pixel(image, 4, 0)[3], 0);   // transparent
+    EXPECT_EQ(pixel(image, 4, 0)[3], 0); // transparent
     EXPECT_EQ(pixel(image, 5, 0)[3], 255);
 }
 

@@ -10,20 +10,22 @@ namespace {
 constexpr float kSpacing = 1.0f / 7.0f;
 constexpr float kCollisionDistance = 0.12f * kSpacing;
 
-float boxDistance(NxVec3 p, NxVec3 centre, NxVec3 half) {
-    const NxVec3 d{std::fabs(p.x - centre.x) - half.x, std::fabs(p.y - centre.y) - half.y, std::fabs(p.z - centre.z) - half.z};
-    const NxVec3 outside{std::max(d.x, 0.0f), std::max(d.y, 0.0f), std::max(d.z, 0.0f)};
+float boxDistance(NxVec3 p, NxVec3 centre, NxVec3 half)
+{
+    const NxVec3 d {std::fabs(p.x - centre.x) - half.x, std::fabs(p.y - centre.y) - half.y, std::fabs(p.z - centre.z) - half.z};
+    const NxVec3 outside {std::max(d.x, 0.0f), std::max(d.y, 0.0f), std::max(d.z, 0.0f)};
     return outside.magnitude() + std::min(std::max(d.x, std::max(d.y, d.z)), 0.0f);
 }
 
-TEST(FluidCollision, NoParticleEntersAShapeAtAnySpeed) {
+TEST(FluidCollision, NoParticleEntersAShapeAtAnySpeed)
+{
     for (const float speed : {5.0f, 100.0f, 400.0f}) {
         SCOPED_TRACE(speed);
         SdkPtr sdk = makeSdk();
         NxScene* scene = makeScene(*sdk);
         addGround(*scene);
-        const NxVec3 sphereCentre{0, 2, 3};
-        const NxVec3 boxCentre{0, 1, -3}, boxHalf{1, 1, 0.1f};   // a thin wall
+        const NxVec3 sphereCentre {0, 2, 3};
+        const NxVec3 boxCentre {0, 1, -3}, boxHalf {1, 1, 0.1f}; // a thin wall
         addSphere(*scene, sphereCentre, 1.0f);
         addBox(*scene, boxCentre, boxHalf);
         Particles particles(6000);
@@ -34,10 +36,10 @@ TEST(FluidCollision, NoParticleEntersAShapeAtAnySpeed) {
         ASSERT_TRUE(fluid->createEmitter(emitterAt({0, 1, 0}, {0, 0, -1}, speed, 1500, 3)));
         ASSERT_TRUE(fluid->createEmitter(emitterAt({2, 3, 0}, {0, -1, 0}, speed, 1500, 3)));
         // Previous position of each particle by id: no step may carry one through the wall.
-        std::vector<NxVec3> previous(6000, NxVec3{0, -1, 0});
+        std::vector<NxVec3> previous(6000, NxVec3 {0, -1, 0});
         for (int k = 0; k < 120; ++k) {
             ASSERT_TRUE(step(*scene));
-            std::vector<NxVec3> now(6000, NxVec3{0, -1, 0});
+            std::vector<NxVec3> now(6000, NxVec3 {0, -1, 0});
             for (NxU32 i = 0; i < particles.count; ++i) {
                 const NxVec3 p = particles.position(i);
                 ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
@@ -46,8 +48,7 @@ TEST(FluidCollision, NoParticleEntersAShapeAtAnySpeed) {
                 ASSERT_GE(boxDistance(p, boxCentre, boxHalf), -kCollisionDistance) << "in the box, step " << k;
                 const NxVec3 before = previous[particles.ids[i]];
                 const bool crossed = (before.z > boxCentre.z) != (p.z > boxCentre.z);
-                const bool besideWall = std::fabs(before.x) < 1 && std::fabs(p.x) < 1 && before.y > 0 && before.y < 2 &&
-                                        p.y < 2;
+                const bool besideWall = std::fabs(before.x) < 1 && std::fabs(p.x) < 1 && before.y > 0 && before.y < 2 && p.y < 2;
                 ASSERT_FALSE(crossed && besideWall) << "through the wall, step " << k;
                 now[particles.ids[i]] = p;
             }
@@ -57,7 +58,8 @@ TEST(FluidCollision, NoParticleEntersAShapeAtAnySpeed) {
     }
 }
 
-TEST(FluidCollision, AParticleOnABoxLeavesItWhenMovingAway) {
+TEST(FluidCollision, AParticleOnABoxLeavesItWhenMovingAway)
+{
     // Exactly on the box's top grown by the collision distance (as a push-out leaves it), rising.
     SdkPtr sdk = makeSdk();
     NxScene* scene = makeScene(*sdk, 0, {0, 0, 0});
@@ -80,7 +82,8 @@ TEST(FluidCollision, AParticleOnABoxLeavesItWhenMovingAway) {
     EXPECT_EQ(particles.flags[0], 0u) << "no contact while leaving";
 }
 
-TEST(RigidBodies, ADroppedBoxRestsOnTheGroundWithoutSinkingOrJitter) {
+TEST(RigidBodies, ADroppedBoxRestsOnTheGroundWithoutSinkingOrJitter)
+{
     SdkPtr sdk = makeSdk();
     sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
     NxScene* scene = makeScene(*sdk);
@@ -103,19 +106,21 @@ TEST(RigidBodies, ADroppedBoxRestsOnTheGroundWithoutSinkingOrJitter) {
         EXPECT_NEAR(box->getGlobalPosition().x, settled.x, 1e-4f);
     }
     EXPECT_LT(box->getLinearVelocity().magnitude(), 1e-3f);
-    EXPECT_EQ(carrier->getGlobalPosition(), (NxVec3{15, 0.5f, 0}));
+    EXPECT_EQ(carrier->getGlobalPosition(), (NxVec3 {15, 0.5f, 0}));
     EXPECT_TRUE(carrier->readBodyFlag(NX_BF_KINEMATIC));
 }
 
-TEST(RigidBodies, ABoxStartingOnTheGroundStaysPut) {
+TEST(RigidBodies, ABoxStartingOnTheGroundStaysPut)
+{
     SdkPtr sdk = makeSdk();
     NxScene* scene = makeScene(*sdk);
     addGround(*scene);
     NxActor* pillar = addBox(*scene, {0, 4, -4}, {1, 4, 1}, 2.0f);
-    for (int k = 0; k < 200; ++k) ASSERT_TRUE(step(*scene));
+    for (int k = 0; k < 200; ++k)
+        ASSERT_TRUE(step(*scene));
     EXPECT_NEAR(pillar->getGlobalPosition().y, 4.0f, 0.012f);
     EXPECT_NEAR(pillar->getGlobalPosition().x, 0.0f, 1e-3f);
     EXPECT_NEAR(pillar->getGlobalPose().M.row[1].y, 1.0f, 1e-4f);
 }
 
-}  // namespace
+} // namespace

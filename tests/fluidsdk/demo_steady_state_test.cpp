@@ -5,15 +5,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "physics/fluid_workloads.h"
 #include "fluid_test_support.h"
+#include "physics/fluid_workloads.h"
 
 using namespace fluidtest;
 
 namespace {
 
 // Neighbours of each listed particle closer than h, over a grid of cells of edge h.
-std::vector<int> neighbourCounts(const physics::FluidBuffers& b, const std::vector<NxU32>& which, float h) {
+std::vector<int> neighbourCounts(const physics::FluidBuffers& b, const std::vector<NxU32>& which, float h)
+{
     const auto cellOf = [h](float v) { return static_cast<long long>(std::floor(v / h)); };
     const auto key = [](long long x, long long y, long long z) { return (x * 73856093) ^ (y * 19349663) ^ (z * 83492791); };
     std::unordered_multimap<long long, NxU32> grid;
@@ -38,7 +39,8 @@ std::vector<int> neighbourCounts(const physics::FluidBuffers& b, const std::vect
     return counts;
 }
 
-TEST(FluidDemoSteadyState, AfterSixteenSecondsTheDemoFluidIsALiquid) {
+TEST(FluidDemoSteadyState, AfterSixteenSecondsTheDemoFluidIsALiquid)
+{
     SdkPtr sdk = makeSdk();
     auto workload = physics::Workload::demo(*sdk, physics::SteppingMode::SingleThreaded, 1);
     ASSERT_TRUE(workload->valid());
@@ -48,7 +50,8 @@ TEST(FluidDemoSteadyState, AfterSixteenSecondsTheDemoFluidIsALiquid) {
     // The demo's particles live 15 s; older than 3 s means at most 12 s left.
     std::vector<NxU32> settled;
     for (NxU32 i = 0; i < b.count; ++i)
-        if (b.lifetimes[3 * i] < 12.0f) settled.push_back(i);
+        if (b.lifetimes[3 * i] < 12.0f)
+            settled.push_back(i);
     ASSERT_GT(settled.size(), 10000u);
     std::size_t fast = 0, far = 0;
     for (const NxU32 i : settled) {
@@ -59,14 +62,15 @@ TEST(FluidDemoSteadyState, AfterSixteenSecondsTheDemoFluidIsALiquid) {
     }
     const std::vector<int> counts = neighbourCounts(b, settled, 3.0f / 7.0f);
     double neighbours = 0;
-    for (const int n : counts) neighbours += n;
+    for (const int n : counts)
+        neighbours += n;
     neighbours /= static_cast<double>(counts.size());
     std::printf("demo scene after 16 s: %u particles, %zu older than 3 s: %zu faster than 15 m/s, %zu beyond 30 m, "
                 "%.1f neighbours on average\n",
-                b.count, settled.size(), fast, far, neighbours);
+        b.count, settled.size(), fast, far, neighbours);
     EXPECT_LT(static_cast<double>(fast), 0.01 * static_cast<double>(settled.size()));
     EXPECT_EQ(far, 0u);
     EXPECT_GE(neighbours, 30.0);
 }
 
-}  // namespace
+} // namespace

@@ -15,20 +15,23 @@ struct Case {
 
 class InvalidDescriptors : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         sdk = makeSdk(&errors);
         scene = makeScene(*sdk);
         addGround(*scene);
     }
     // After any refusal the scene still simulates a healthy fluid.
-    void expectSceneStillWorks() {
+    void expectSceneStillWorks()
+    {
         Particles particles(1000);
         NxFluidDesc desc = demoLikeFluid(1000);
         desc.particlesWriteData = particles.writeData();
         NxFluid* fluid = scene->createFluid(desc);
         ASSERT_TRUE(fluid);
         ASSERT_TRUE(fluid->createEmitter(emitterAt({0, 1, 0}, {0, 1, 0}, 5, 500, 1)));
-        for (int i = 0; i < 5; ++i) ASSERT_TRUE(step(*scene));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(step(*scene));
         EXPECT_EQ(particles.count, 50u);
         scene->releaseFluid(*fluid);
     }
@@ -37,7 +40,8 @@ protected:
     NxScene* scene = nullptr;
 };
 
-TEST_F(InvalidDescriptors, FluidsAndEmittersAreRefused) {
+TEST_F(InvalidDescriptors, FluidsAndEmittersAreRefused)
+{
     const Case cases[] = {
         {"zero maxParticles", [](NxFluidDesc& f, NxFluidEmitterDesc&) { f.maxParticles = 0; }},
         {"negative spacing", [](NxFluidDesc& f, NxFluidEmitterDesc&) { f.restParticlesPerMeter = -7; }},
@@ -56,7 +60,10 @@ TEST_F(InvalidDescriptors, FluidsAndEmittersAreRefused) {
         {"emitter infinite speed", [](NxFluidDesc&, NxFluidEmitterDesc& e) { e.fluidVelocityMagnitude = INFINITY; }},
         {"emitter unknown shape", [](NxFluidDesc&, NxFluidEmitterDesc& e) { e.shape = 9; }},
         {"emitter pressure type", [](NxFluidDesc&, NxFluidEmitterDesc& e) { e.type = NX_FE_CONSTANT_PRESSURE; }},
-        {"emitter scaled pose", [](NxFluidDesc&, NxFluidEmitterDesc& e) { e.relPose.M.setRow(0, {2, 0, 0}); }},
+        {"emitter scaled pose",
+            [](NxFluidDesc&, NxFluidEmitterDesc& e) {
+                e.relPose.M.setRow(0, {2, 0, 0});
+            }},
         {"emitter NaN position", [](NxFluidDesc&, NxFluidEmitterDesc& e) { e.relPose.t.x = NAN; }},
     };
     for (const Case& c : cases) {
@@ -80,10 +87,13 @@ TEST_F(InvalidDescriptors, FluidsAndEmittersAreRefused) {
 }
 
 struct UnknownShapeDesc : NxShapeDesc {
-    UnknownShapeDesc() : NxShapeDesc(static_cast<NxShapeType>(42)) {}
+    UnknownShapeDesc()
+        : NxShapeDesc(static_cast<NxShapeType>(42))
+    { }
 };
 
-TEST_F(InvalidDescriptors, ActorsMaterialsAndCompartmentsAreRefused) {
+TEST_F(InvalidDescriptors, ActorsMaterialsAndCompartmentsAreRefused)
+{
     const NxU32 actorsBefore = scene->getNbActors();
     NxSphereShapeDesc sphere;
     sphere.radius = 0;
@@ -106,17 +116,17 @@ TEST_F(InvalidDescriptors, ActorsMaterialsAndCompartmentsAreRefused) {
     NxBodyDesc body;
     NxActorDesc a4;
     a4.shapes.pushBack(&goodBox);
-    a4.body = &body;   // neither mass nor density
+    a4.body = &body; // neither mass nor density
     EXPECT_EQ(scene->createActor(a4), nullptr);
 
     NxPlaneShapeDesc plane;
     NxActorDesc a5;
     a5.shapes.pushBack(&plane);
     a5.body = &body;
-    a5.density = 1;   // planes cannot move
+    a5.density = 1; // planes cannot move
     EXPECT_EQ(scene->createActor(a5), nullptr);
 
-    NxActorDesc a6;   // no shape at all
+    NxActorDesc a6; // no shape at all
     EXPECT_EQ(scene->createActor(a6), nullptr);
 
     NxActorDesc a7;
@@ -138,7 +148,7 @@ TEST_F(InvalidDescriptors, ActorsMaterialsAndCompartmentsAreRefused) {
     compartment.type = NX_SCT_RIGIDBODY;
     EXPECT_EQ(scene->createCompartment(compartment), nullptr);
     compartment.type = NX_SCT_FLUID;
-    compartment.deviceCode = 0;   // a GPU
+    compartment.deviceCode = 0; // a GPU
     EXPECT_EQ(scene->createCompartment(compartment), nullptr);
     compartment.deviceCode = NX_DC_CPU;
     compartment.timeScale = 0;
@@ -150,4 +160,4 @@ TEST_F(InvalidDescriptors, ActorsMaterialsAndCompartmentsAreRefused) {
     expectSceneStillWorks();
 }
 
-}  // namespace
+} // namespace

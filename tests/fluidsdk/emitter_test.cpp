@@ -15,7 +15,8 @@ struct Flow {
     NxU32 expected;
 };
 
-TEST(FluidEmitter, EmitsRateTimesTimeExactlyOverManySteps) {
+TEST(FluidEmitter, EmitsRateTimesTimeExactlyOverManySteps)
+{
     const Flow flows[] = {{2000, 300, 12000}, {571, 500, 5710}, {37.5f, 400, 300}, {1, 499, 9}, {1, 500, 10}};
     for (const Flow& f : flows) {
         SCOPED_TRACE(f.rate);
@@ -29,13 +30,15 @@ TEST(FluidEmitter, EmitsRateTimesTimeExactlyOverManySteps) {
         ASSERT_TRUE(fluid);
         NxFluidEmitter* emitter = fluid->createEmitter(emitterAt({0, 0, 0}, {0, 0, 1}, 1, f.rate, 0));
         ASSERT_TRUE(emitter);
-        for (int i = 0; i < f.steps; ++i) ASSERT_TRUE(step(*scene));
+        for (int i = 0; i < f.steps; ++i)
+            ASSERT_TRUE(step(*scene));
         EXPECT_EQ(particles.count, f.expected);
         EXPECT_EQ(emitter->getNbParticlesEmitted(), f.expected);
     }
 }
 
-TEST(FluidEmitter, ParticlesLiveExactlyTheirLifetime) {
+TEST(FluidEmitter, ParticlesLiveExactlyTheirLifetime)
+{
     SdkPtr sdk = makeSdk();
     NxScene* scene = makeScene(*sdk, 0, {0, 0, 0});
     Particles particles(1000);
@@ -50,13 +53,16 @@ TEST(FluidEmitter, ParticlesLiveExactlyTheirLifetime) {
         ASSERT_EQ(particles.count, static_cast<NxU32>(std::min(k, 75)));
         // The particle emitted j steps ago has 1.5 - j * 0.02 s left; ids tell them apart.
         std::vector<float> left;
-        for (NxU32 i = 0; i < particles.count; ++i) left.push_back(particles.life[3 * i]);
+        for (NxU32 i = 0; i < particles.count; ++i)
+            left.push_back(particles.life[3 * i]);
         std::sort(left.begin(), left.end());
-        for (NxU32 j = 0; j < left.size(); ++j) EXPECT_NEAR(left[left.size() - 1 - j], 1.5f - 0.02f * j, 1e-5f);
+        for (NxU32 j = 0; j < left.size(); ++j)
+            EXPECT_NEAR(left[left.size() - 1 - j], 1.5f - 0.02f * j, 1e-5f);
     }
 }
 
-TEST(FluidEmitter, MaxParticlesCapsEmissionAndIdsStayUnique) {
+TEST(FluidEmitter, MaxParticlesCapsEmissionAndIdsStayUnique)
+{
     SdkPtr sdk = makeSdk();
     NxScene* scene = makeScene(*sdk);
     addGround(*scene);
@@ -76,7 +82,8 @@ TEST(FluidEmitter, MaxParticlesCapsEmissionAndIdsStayUnique) {
     EXPECT_EQ(particles.count, 500u);
 }
 
-TEST(FluidEmitter, ShootsAlongItsAxisFromItsFrameShape) {
+TEST(FluidEmitter, ShootsAlongItsAxisFromItsFrameShape)
+{
     SdkPtr sdk = makeSdk();
     NxScene* scene = makeScene(*sdk, 0, {0, 0, 0});
     NxActor* carrier = addBox(*scene, {3, 0.5f, 0}, {0.25f, 0.5f, 0.25f}, 2.0f, true);
@@ -102,4 +109,4 @@ TEST(FluidEmitter, ShootsAlongItsAxisFromItsFrameShape) {
     EXPECT_FLOAT_EQ(carrier->getGlobalPosition().y, 0.5f);
 }
 
-}  // namespace
+} // namespace

@@ -25,29 +25,34 @@ struct SdkDeleter {
 };
 using SdkPtr = std::unique_ptr<NxPhysicsSDK, SdkDeleter>;
 
-inline SdkPtr makeSdk(NxUserOutputStream* errors = nullptr, NxU32 workers = 0) {
+inline SdkPtr makeSdk(NxUserOutputStream* errors = nullptr, NxU32 workers = 0)
+{
     NxPhysicsSDKDesc desc;
     desc.workerThreadCount = workers;
     return SdkPtr(NxCreatePhysicsSDK(0x02080400, nullptr, errors, desc, nullptr, "fluidsdk-tests"));
 }
 
-inline NxScene* makeScene(NxPhysicsSDK& sdk, NxU32 flags = 0, NxVec3 gravity = {0, -14.8f, 0}) {
+inline NxScene* makeScene(NxPhysicsSDK& sdk, NxU32 flags = 0, NxVec3 gravity = {0, -14.8f, 0})
+{
     NxSceneDesc desc;
     desc.gravity = gravity;
     desc.flags = flags;
     NxScene* scene = sdk.createScene(desc);
-    if (scene) scene->setTiming(kStep, 1, NX_TIMESTEP_FIXED);
+    if (scene)
+        scene->setTiming(kStep, 1, NX_TIMESTEP_FIXED);
     return scene;
 }
 
-inline NxActor* addGround(NxScene& scene) {
+inline NxActor* addGround(NxScene& scene)
+{
     NxPlaneShapeDesc plane;
     NxActorDesc actor;
     actor.shapes.pushBack(&plane);
     return scene.createActor(actor);
 }
 
-inline NxActor* addSphere(NxScene& scene, NxVec3 centre, float radius) {
+inline NxActor* addSphere(NxScene& scene, NxVec3 centre, float radius)
+{
     NxSphereShapeDesc sphere;
     sphere.radius = radius;
     NxActorDesc actor;
@@ -56,7 +61,8 @@ inline NxActor* addSphere(NxScene& scene, NxVec3 centre, float radius) {
     return scene.createActor(actor);
 }
 
-inline NxActor* addBox(NxScene& scene, NxVec3 centre, NxVec3 halfExtents, float density = 0, bool kinematic = false) {
+inline NxActor* addBox(NxScene& scene, NxVec3 centre, NxVec3 halfExtents, float density = 0, bool kinematic = false)
+{
     NxBoxShapeDesc box;
     box.dimensions = halfExtents;
     NxBodyDesc body;
@@ -66,12 +72,14 @@ inline NxActor* addBox(NxScene& scene, NxVec3 centre, NxVec3 halfExtents, float 
     actor.body = density > 0 ? &body : nullptr;
     actor.density = density;
     NxActor* a = scene.createActor(actor);
-    if (a && kinematic) a->raiseBodyFlag(NX_BF_KINEMATIC);
+    if (a && kinematic)
+        a->raiseBodyFlag(NX_BF_KINEMATIC);
     return a;
 }
 
 // The demo's fluid values.
-inline NxFluidDesc demoLikeFluid(NxU32 maxParticles) {
+inline NxFluidDesc demoLikeFluid(NxU32 maxParticles)
+{
     NxFluidDesc desc;
     desc.maxParticles = maxParticles;
     desc.restParticlesPerMeter = 7;
@@ -92,8 +100,16 @@ inline NxFluidDesc demoLikeFluid(NxU32 maxParticles) {
 }
 
 struct Particles {
-    explicit Particles(NxU32 max) : pos(max * 3), vel(max * 3), life(max * 3), density(max), ids(max), flags(max) {}
-    NxParticleData writeData() {
+    explicit Particles(NxU32 max)
+        : pos(max * 3)
+        , vel(max * 3)
+        , life(max * 3)
+        , density(max)
+        , ids(max)
+        , flags(max)
+    { }
+    NxParticleData writeData()
+    {
         NxParticleData d;
         d.numParticlesPtr = &count;
         d.bufferPos = pos.data();
@@ -117,11 +133,12 @@ struct Particles {
 };
 
 // An emitter at `position` shooting along `direction` (unit).
-inline NxFluidEmitterDesc emitterAt(NxVec3 position, NxVec3 direction, float speed, float rate, float lifetime) {
+inline NxFluidEmitterDesc emitterAt(NxVec3 position, NxVec3 direction, float speed, float rate, float lifetime)
+{
     NxFluidEmitterDesc e;
     // z axis of the pose along direction
     const NxVec3 z = direction;
-    const NxVec3 helper = std::abs(z.y) < 0.9f ? NxVec3{0, 1, 0} : NxVec3{1, 0, 0};
+    const NxVec3 helper = std::abs(z.y) < 0.9f ? NxVec3 {0, 1, 0} : NxVec3 {1, 0, 0};
     NxVec3 x = helper.cross(z);
     x *= 1.0f / x.magnitude();
     const NxVec3 y = z.cross(x);
@@ -139,20 +156,24 @@ inline NxFluidEmitterDesc emitterAt(NxVec3 position, NxVec3 direction, float spe
     return e;
 }
 
-inline bool step(NxScene& scene, float dt = kStep) {
+inline bool step(NxScene& scene, float dt = kStep)
+{
     NxU32 error = 1;
     scene.setTiming(dt, 1, NX_TIMESTEP_FIXED);
-    if (!scene.simulate(dt)) return false;
+    if (!scene.simulate(dt))
+        return false;
     scene.flushStream();
     return scene.fetchResults(NX_RIGID_BODY_FINISHED, true, &error) && error == 0;
 }
 
-inline NxI32 stat(const NxScene& scene, const char* name) {
+inline NxI32 stat(const NxScene& scene, const char* name)
+{
     const NxSceneStats2* stats = scene.getStats2();
     for (NxU32 i = 0; stats && i < stats->numStats; ++i)
-        if (std::string(stats->stats[i].name) == name) return stats->stats[i].curValue;
+        if (std::string(stats->stats[i].name) == name)
+            return stats->stats[i].curValue;
     ADD_FAILURE() << "no statistic " << name;
     return -1;
 }
 
-}  // namespace fluidtest
+} // namespace fluidtest

@@ -11,18 +11,21 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Mass that makes a lattice of spacing s reach the rest density with the poly6 kernel.
-double latticeParticleMass(double s, double h, double restDensity) {
+double latticeParticleMass(double s, double h, double restDensity)
+{
     double sum = 0;
     for (int i = -4; i <= 4; ++i)
         for (int j = -4; j <= 4; ++j)
             for (int k = -4; k <= 4; ++k) {
                 const double r2 = (i * i + j * j + k * k) * s * s;
-                if (r2 < h * h) sum += std::pow(h * h - r2, 3);
+                if (r2 < h * h)
+                    sum += std::pow(h * h - r2, 3);
             }
     return restDensity / (315.0 / (64.0 * kPi * std::pow(h, 9)) * sum);
 }
 
-TEST(FluidPool, InteriorDensityFollowsTheHydrostaticProfile) {
+TEST(FluidPool, InteriorDensityFollowsTheHydrostaticProfile)
+{
     // Deeper than the benchmark's pool, so that layers more than a kernel radius from floor and
     // surface exist.
     const int width = 20, layers = 14;
@@ -51,22 +54,26 @@ TEST(FluidPool, InteriorDensityFollowsTheHydrostaticProfile) {
     desc.initialParticleData.bufferPos = block.data();
     desc.initialParticleData.bufferPosByteStride = 12;
     ASSERT_TRUE(scene->createFluid(desc));
-    for (int k = 0; k < 400; ++k) ASSERT_TRUE(step(*scene));
+    for (int k = 0; k < 400; ++k)
+        ASSERT_TRUE(step(*scene));
     ASSERT_EQ(particles.count, count);
 
     const double mass = latticeParticleMass(s, h, restDensity);
     const double area = (width * s) * (width * s);
     float top = 0;
-    for (NxU32 i = 0; i < count; ++i) top = std::max(top, particles.pos[3 * i + 1]);
+    for (NxU32 i = 0; i < count; ++i)
+        top = std::max(top, particles.pos[3 * i + 1]);
     int checked = 0;
     double worst = 0;
     for (NxU32 i = 0; i < count; ++i) {
         const NxVec3 p = particles.position(i);
-        if (std::fabs(p.x) > wall - h || std::fabs(p.z) > wall - h || p.y < h || p.y > top - h) continue;
+        if (std::fabs(p.x) > wall - h || std::fabs(p.z) > wall - h || p.y < h || p.y > top - h)
+            continue;
         EXPECT_LT(std::fabs(particles.vel[3 * i + 1]), 0.1f) << "not settled";
         // Pressure at this height carries the weight of everything above it.
         std::size_t above = 0;
-        for (NxU32 j = 0; j < count; ++j) above += particles.pos[3 * j + 1] > p.y;
+        for (NxU32 j = 0; j < count; ++j)
+            above += particles.pos[3 * j + 1] > p.y;
         const double predicted = restDensity + g * mass * above / area / stiffness;
         const double error = std::fabs(particles.density[i] - predicted) / predicted;
         worst = std::max(worst, error);
@@ -77,4 +84,4 @@ TEST(FluidPool, InteriorDensityFollowsTheHydrostaticProfile) {
     EXPECT_LT(worst, 0.05) << "worst relative density error of " << checked << " interior particles";
 }
 
-}  // namespace
+} // namespace

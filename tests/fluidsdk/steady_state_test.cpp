@@ -17,7 +17,10 @@ constexpr float kSpacing = 1.0f / 7.0f, kGravity = 14.8f, kStiffness = 60, kRest
 
 // A width x layers x width block at rest spacing in a closed basin on the ground.
 struct Basin {
-    Basin(int width, int layerCount) : particles(width * width * layerCount), layers(layerCount) {
+    Basin(int width, int layerCount)
+        : particles(width * width * layerCount)
+        , layers(layerCount)
+    {
         const float s = kSpacing;
         wall = 0.5f * width * s;
         scene = makeScene(*sdk);
@@ -44,26 +47,33 @@ struct Basin {
     }
     // Height of the free surface: the mean height of the particles above the inner columns'
     // highest layer plus half a rest spacing (the surface layer at rest density holds that much).
-    float surfaceHeight() const {
+    float surfaceHeight() const
+    {
         std::vector<float> heights;
         for (NxU32 i = 0; i < particles.count; ++i) {
             const NxVec3 p = particles.position(i);
-            if (std::fabs(p.x) < wall - 3 * kSpacing && std::fabs(p.z) < wall - 3 * kSpacing) heights.push_back(p.y);
+            if (std::fabs(p.x) < wall - 3 * kSpacing && std::fabs(p.z) < wall - 3 * kSpacing)
+                heights.push_back(p.y);
         }
         std::sort(heights.begin(), heights.end());
-        const std::size_t top = heights.size() / layers;   // one layer of the inner columns
+        const std::size_t top = heights.size() / layers; // one layer of the inner columns
         double sum = 0;
-        for (std::size_t i = heights.size() - top; i < heights.size(); ++i) sum += heights[i];
+        for (std::size_t i = heights.size() - top; i < heights.size(); ++i)
+            sum += heights[i];
         return static_cast<float>(sum / top) + 0.5f * kSpacing;
     }
-    float lowest() const {
+    float lowest() const
+    {
         float low = INFINITY;
-        for (NxU32 i = 0; i < particles.count; ++i) low = std::min(low, particles.pos[3 * i + 1]);
+        for (NxU32 i = 0; i < particles.count; ++i)
+            low = std::min(low, particles.pos[3 * i + 1]);
         return low;
     }
-    float fastestVertical() const {
+    float fastestVertical() const
+    {
         float v = 0;
-        for (NxU32 i = 0; i < particles.count; ++i) v = std::max(v, std::fabs(particles.vel[3 * i + 1]));
+        for (NxU32 i = 0; i < particles.count; ++i)
+            v = std::max(v, std::fabs(particles.vel[3 * i + 1]));
         return v;
     }
 
@@ -78,7 +88,8 @@ struct Basin {
 
 // Height of a column of mass per area sigma under p = k (rho - rho0): d sigma / dy = -rho with
 // rho = rho0 + g sigma / k gives H = k / g ln(1 + g sigma / (k rho0)).
-double predictedHeight(int layers) {
+double predictedHeight(int layers)
+{
     const double sigma = layers * kRestDensity * kSpacing;
     return kStiffness / kGravity * std::log(1 + kGravity * sigma / (kStiffness * kRestDensity));
 }
@@ -88,17 +99,19 @@ double predictedHeight(int layers) {
 // above the floor, and the 5-layer column stands 5.5 % short (14 layers -1.9 %,
 // 2 layers -0.4 %, all settled). A floor whose share of the kernel follows the
 // particle (mirror particles) is the known remedy.
-TEST(FluidSteadyState, DISABLED_SettledColumnsStandAsTallAsTheirEquationOfStateSays) {
+TEST(FluidSteadyState, DISABLED_SettledColumnsStandAsTallAsTheirEquationOfStateSays)
+{
     // Deep and shallow: the floor and surface layers are a large share of the shallow one.
     for (const int layers : {14, 5, 2}) {
         SCOPED_TRACE(layers);
         Basin basin(20, layers);
         ASSERT_TRUE(basin.fluid);
-        for (int k = 0; k < 500; ++k) ASSERT_TRUE(step(*basin.scene));
+        for (int k = 0; k < 500; ++k)
+            ASSERT_TRUE(step(*basin.scene));
         ASSERT_EQ(basin.particles.count, basin.count);
         const double predicted = predictedHeight(layers), height = basin.surfaceHeight();
-        std::printf("column of %d layers: height %.3f m, predicted %.3f m, lowest particle %.3f m\n", layers, height,
-                    predicted, basin.lowest());
+        std::printf(
+            "column of %d layers: height %.3f m, predicted %.3f m, lowest particle %.3f m\n", layers, height, predicted, basin.lowest());
         EXPECT_NEAR(height, predicted, 0.05 * predicted);
         EXPECT_LT(basin.fastestVertical(), 0.2f) << "not settled";
         // The bottom layer rests on the floor, it does not sink into it.
@@ -107,12 +120,15 @@ TEST(FluidSteadyState, DISABLED_SettledColumnsStandAsTallAsTheirEquationOfStateS
 }
 
 struct Single {
-    explicit Single(NxVec3 position, NxVec3 velocity, NxVec3 gravity = {0, -kGravity, 0}, bool sph = true) : particles(2) {
+    explicit Single(NxVec3 position, NxVec3 velocity, NxVec3 gravity = {0, -kGravity, 0}, bool sph = true)
+        : particles(2)
+    {
         scene = makeScene(*sdk, 0, gravity);
         addGround(*scene);
         NxFluidDesc desc = demoLikeFluid(2);
         desc.damping = 0;
-        if (!sph) desc.simulationMethod = NX_F_NO_PARTICLE_INTERACTION;
+        if (!sph)
+            desc.simulationMethod = NX_F_NO_PARTICLE_INTERACTION;
         desc.particlesWriteData = particles.writeData();
         initial = {position.x, position.y, position.z};
         initialVelocity = {velocity.x, velocity.y, velocity.z};
@@ -131,7 +147,8 @@ struct Single {
     NxU32 count = 1;
 };
 
-TEST(FluidSteadyState, AParticleRestingOnTheGroundHasNoUpwardVelocity) {
+TEST(FluidSteadyState, AParticleRestingOnTheGroundHasNoUpwardVelocity)
+{
     Single one({0, 0.05f, 0}, {0, 0, 0});
     ASSERT_TRUE(one.fluid);
     for (int k = 0; k < 100; ++k) {
@@ -142,27 +159,31 @@ TEST(FluidSteadyState, AParticleRestingOnTheGroundHasNoUpwardVelocity) {
     EXPECT_NEAR(one.particles.pos[1], 0.12f * kSpacing, 1e-4f);
 }
 
-TEST(FluidSteadyState, ASlideOnTheGroundDeceleratesByMuTimesG) {
+TEST(FluidSteadyState, ASlideOnTheGroundDeceleratesByMuTimesG)
+{
     // mu = 0.5: 7.4 m/s per second, so 5 m/s falls to 1.3 m/s in 0.5 s and stops after 0.68 s.
     for (const bool sph : {false, true}) {
         SCOPED_TRACE(sph ? "SPH" : "no particle interaction");
         Single one({0, 0.12f * kSpacing, 0}, {5, 0, 0}, {0, -kGravity, 0}, sph);
         ASSERT_TRUE(one.fluid);
-        for (int k = 0; k < 25; ++k) ASSERT_TRUE(step(*one.scene));
+        for (int k = 0; k < 25; ++k)
+            ASSERT_TRUE(step(*one.scene));
         EXPECT_NEAR(one.particles.vel[0], 5.0f - 0.5f * 0.5f * kGravity, 0.15f);
-        for (int k = 0; k < 15; ++k) ASSERT_TRUE(step(*one.scene));
+        for (int k = 0; k < 15; ++k)
+            ASSERT_TRUE(step(*one.scene));
         EXPECT_EQ(one.particles.vel[0], 0.0f);
         EXPECT_NEAR(one.particles.pos[0], 5.0f * 5.0f / (2 * 0.5f * kGravity), 0.12f);
     }
 }
 
-TEST(FluidSteadyState, TwoParticlesAtRestStayNearEachOther) {
+TEST(FluidSteadyState, TwoParticlesAtRestStayNearEachOther)
+{
     SdkPtr sdk = makeSdk();
     NxScene* scene = makeScene(*sdk, 0, {0, 0, 0});
     Particles particles(2);
     NxFluidDesc desc = demoLikeFluid(2);
     desc.particlesWriteData = particles.writeData();
-    std::vector<float> initial{0, 1, 0, 0.1f, 1, 0};
+    std::vector<float> initial {0, 1, 0, 0.1f, 1, 0};
     NxU32 count = 2;
     desc.initialParticleData.numParticlesPtr = &count;
     desc.initialParticleData.bufferPos = initial.data();
@@ -176,8 +197,7 @@ TEST(FluidSteadyState, TwoParticlesAtRestStayNearEachOther) {
         // Surface tension draws them into one drop: a short pull, far below the motion limit
         // (21 m/s), then rest.
         ASSERT_LT(speed, k < 5 ? 5.0f : 0.01f) << "step " << k;
-
     }
 }
 
-}  // namespace
+} // namespace

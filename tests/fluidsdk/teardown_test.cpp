@@ -7,16 +7,19 @@ using namespace fluidtest;
 
 namespace {
 
-NxFluid* addSprayingFluid(NxScene& scene, Particles& particles) {
+NxFluid* addSprayingFluid(NxScene& scene, Particles& particles)
+{
     addGround(scene);
     NxFluidDesc desc = demoLikeFluid(static_cast<NxU32>(particles.ids.size()));
     desc.particlesWriteData = particles.writeData();
     NxFluid* fluid = scene.createFluid(desc);
-    if (fluid) fluid->createEmitter(emitterAt({0, 1, 0}, {0, 1, 0}, 10, 20000, 2));
+    if (fluid)
+        fluid->createEmitter(emitterAt({0, 1, 0}, {0, 1, 0}, 10, 20000, 2));
     return fluid;
 }
 
-TEST(FluidTeardown, ReleasingWhileStepsRunWaitsForThem) {
+TEST(FluidTeardown, ReleasingWhileStepsRunWaitsForThem)
+{
     for (const NxU32 flags : {0x04u, 0x0Cu, 0x4Cu}) {
         SCOPED_TRACE(flags);
         for (int round = 0; round < 3; ++round) {
@@ -29,7 +32,8 @@ TEST(FluidTeardown, ReleasingWhileStepsRunWaitsForThem) {
             NxFluid* fluid = addSprayingFluid(*first, a);
             addSprayingFluid(*second, b);
             addSprayingFluid(*third, c);
-            for (int k = 0; k < 5; ++k) ASSERT_TRUE(step(*first) && step(*second) && step(*third));
+            for (int k = 0; k < 5; ++k)
+                ASSERT_TRUE(step(*first) && step(*second) && step(*third));
             // Steps in flight everywhere, then: a fluid released, a scene released, the SDK released.
             ASSERT_TRUE(first->simulate(kStep) && second->simulate(kStep) && third->simulate(kStep));
             first->releaseFluid(*fluid);
@@ -41,7 +45,8 @@ TEST(FluidTeardown, ReleasingWhileStepsRunWaitsForThem) {
     }
 }
 
-TEST(FluidTeardown, DifferentThreadsStepDifferentScenesAtOnce) {
+TEST(FluidTeardown, DifferentThreadsStepDifferentScenesAtOnce)
+{
     SdkPtr sdk = makeSdk();
     Particles a(3000), b(3000);
     NxScene* first = makeScene(*sdk, 0x08);
@@ -49,12 +54,14 @@ TEST(FluidTeardown, DifferentThreadsStepDifferentScenesAtOnce) {
     addSprayingFluid(*first, a);
     addSprayingFluid(*second, b);
     std::thread other([&] {
-        for (int k = 0; k < 30; ++k) ASSERT_TRUE(step(*second));
+        for (int k = 0; k < 30; ++k)
+            ASSERT_TRUE(step(*second));
     });
-    for (int k = 0; k < 30; ++k) ASSERT_TRUE(step(*first));
+    for (int k = 0; k < 30; ++k)
+        ASSERT_TRUE(step(*first));
     other.join();
     EXPECT_EQ(a.count, b.count);
     EXPECT_EQ(a.pos, b.pos);
 }
 
-}  // namespace
+} // namespace

@@ -77,8 +77,8 @@ std::vector<std::string> violationsUnder(const fs::path& root)
                 if (kAllowed.count(target) == 0 && kUnrestricted.count(target) == 0)
                     continue; // not one of our folders (a system or library header)
                 if (!allowed(folder, header))
-                    found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) +
-                                    " includes " + header + ", which " + folder + "/ may not include");
+                    found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + " includes " + header
+                        + ", which " + folder + "/ may not include");
             }
         }
     }

@@ -29,8 +29,7 @@ public:
     FakeGpuBackend(Kestrixnm::GpuSource source, std::vector<FakeGpu>* gpus)
         : source_(source)
         , gpus_(gpus)
-    {
-    }
+    { }
 
     Kestrixnm::GpuSource source() const override { return source_; }
     void detect(Kestrixnm::GpuList& list) override

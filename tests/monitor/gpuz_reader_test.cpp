@@ -22,8 +22,7 @@ class TestSharedMemory {
 public:
     TestSharedMemory()
         : name_("/cascadium_gpuz_test_" + std::to_string(getpid()) + "_" + std::to_string(counter_++))
-    {
-    }
+    { }
     ~TestSharedMemory() { shm_unlink(name_.c_str()); }
     const std::string& name() const { return name_; }
 
@@ -49,21 +48,22 @@ std::vector<unsigned char> blockWith(const std::vector<SensorRecord>& sensors)
     return bytes;
 }
 
-SensorRecord sensor(const char* name, double value)
-{
-    return { utf16(name), u"", 0, value };
-}
+SensorRecord sensor(const char* name, double value) { return {utf16(name), u"", 0, value}; }
 
 const std::vector<SensorRecord> kFullSet = {
-    sensor("GPU Core Clock", 700.5), sensor("GPU Memory Clock", 1000), sensor("GPU Shader Clock", 1400), sensor("GPU Temperature", 61.5),
-    sensor("VDDC Current", 12.25),   sensor("VDDC", 1.125),
+    sensor("GPU Core Clock", 700.5),
+    sensor("GPU Memory Clock", 1000),
+    sensor("GPU Shader Clock", 1400),
+    sensor("GPU Temperature", 61.5),
+    sensor("VDDC Current", 12.25),
+    sensor("VDDC", 1.125),
 };
 
 TEST(GpuzBlock, FieldsSitAtTheirOffsetsLittleEndian)
 {
     std::vector<unsigned char> bytes(monitor::gpuz::kBlockSize, 0);
     const monitor::gpuz::WritableBlock block(bytes.data(), monitor::gpuz::kBlockSize);
-    monitor::gpuz::writeSensor(block, 2, { u"AB", u"\u00B0C", 0x01020304, 1.0 });
+    monitor::gpuz::writeSensor(block, 2, {u"AB", u"\u00B0C", 0x01020304, 1.0});
     const std::size_t record = 131084 + 2 * 540;
     EXPECT_EQ(bytes[record], 'A');
     EXPECT_EQ(bytes[record + 1], 0);
@@ -97,7 +97,7 @@ TEST(GpuzReader, ReadsTheSixSensorsOfAWholeBlock)
 TEST(GpuzReader, AMissingSensorReadsZeroWhileTheOthersWork)
 {
     TestSharedMemory memory;
-    memory.write(blockWith({ sensor("GPU Core Clock", 700), sensor("GPU Temp", 70), sensor("gpu temperature", 71), sensor("VDDC", 1.2) }));
+    memory.write(blockWith({sensor("GPU Core Clock", 700), sensor("GPU Temp", 70), sensor("gpu temperature", 71), sensor("VDDC", 1.2)}));
     monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
     EXPECT_EQ(reader.sensorIndex(monitor::GpuzSensor::Temperature), -1);
@@ -109,7 +109,7 @@ TEST(GpuzReader, AMissingSensorReadsZeroWhileTheOthersWork)
 TEST(GpuzReader, TheFirstOfTwoRecordsOfOneNameWins)
 {
     TestSharedMemory memory;
-    memory.write(blockWith({ sensor("VDDC", 1.0), sensor("GPU Temperature", 50), sensor("GPU Temperature", 90), sensor("VDDC", 2.0) }));
+    memory.write(blockWith({sensor("VDDC", 1.0), sensor("GPU Temperature", 50), sensor("GPU Temperature", 90), sensor("VDDC", 2.0)}));
     monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
     EXPECT_EQ(reader.sensorIndex(monitor::GpuzSensor::Temperature), 1);
@@ -120,11 +120,11 @@ TEST(GpuzReader, TheFirstOfTwoRecordsOfOneNameWins)
 TEST(GpuzReader, SensorsAreIndexedOnceAndLaterValuesComeFromTheNewestBlock)
 {
     TestSharedMemory memory;
-    memory.write(blockWith({ sensor("GPU Temperature", 50) }));
+    memory.write(blockWith({sensor("GPU Temperature", 50)}));
     monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
     // The tool reorders its sensors: the indices of the first block stay.
-    memory.write(blockWith({ sensor("VDDC", 1.1), sensor("GPU Temperature", 77) }));
+    memory.write(blockWith({sensor("VDDC", 1.1), sensor("GPU Temperature", 77)}));
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
     EXPECT_EQ(reader.sensorIndex(monitor::GpuzSensor::Temperature), 0);
     EXPECT_EQ(reader.sensorIndex(monitor::GpuzSensor::Vddc), -1);
@@ -140,7 +140,7 @@ TEST(GpuzReader, OffMeansNoReadAndTheLastValuesStay)
     EXPECT_FALSE(reader.gpuzSensorsIndexed());
     EXPECT_DOUBLE_EQ(reader.gpuzTemperature(), 0.0);
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
-    memory.write(blockWith({ sensor("GPU Temperature", 99) }));
+    memory.write(blockWith({sensor("GPU Temperature", 99)}));
     EXPECT_FALSE(reader.readGpuzSnapshot(false));
     EXPECT_TRUE(reader.gpuzAvailable());
     EXPECT_DOUBLE_EQ(reader.gpuzTemperature(), 61.5);
@@ -165,8 +165,8 @@ TEST(GpuzReader, ABlockShorterThanTheLayoutIsNotTaken)
     memory.write(blockWith(kFullSet));
     monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
-    for (const std::size_t size : { std::size_t { 0 }, std::size_t { 12 }, monitor::gpuz::kBlockSize - 1 }) {
-        std::vector<unsigned char> shortBlock = blockWith({ sensor("GPU Temperature", 99) });
+    for (const std::size_t size : {std::size_t {0}, std::size_t {12}, monitor::gpuz::kBlockSize - 1}) {
+        std::vector<unsigned char> shortBlock = blockWith({sensor("GPU Temperature", 99)});
         shortBlock.resize(size);
         memory.write(shortBlock);
         EXPECT_FALSE(reader.readGpuzSnapshot(true)) << size;
@@ -201,8 +201,8 @@ TEST(GpuzReader, GarbageNamesWithoutTerminatorMatchNothing)
     memory.write(garbage);
     monitor::GpuzReader reader(memory.name());
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
-    for (const monitor::GpuzSensor s : { monitor::GpuzSensor::CoreClock, monitor::GpuzSensor::MemoryClock, monitor::GpuzSensor::ShaderClock, monitor::GpuzSensor::Temperature,
-                                monitor::GpuzSensor::VddcCurrent, monitor::GpuzSensor::Vddc })
+    for (const monitor::GpuzSensor s : {monitor::GpuzSensor::CoreClock, monitor::GpuzSensor::MemoryClock, monitor::GpuzSensor::ShaderClock,
+             monitor::GpuzSensor::Temperature, monitor::GpuzSensor::VddcCurrent, monitor::GpuzSensor::Vddc})
         EXPECT_EQ(reader.sensorIndex(s), -1);
     EXPECT_DOUBLE_EQ(reader.gpuzVddc(), 0.0);
 }

@@ -67,10 +67,13 @@ Murvane_nsp::mvImage screenshotOfRun(bool withPublisher)
     fs::create_directory_symlink(fs::path(CASCADIUM_BIN_DIR) / "data", dir.path() / "data");
     const std::string shm = "/cascadium_overlay_test_" + std::to_string(getpid());
 
-    const pid_t publisher = withPublisher ? spawn(std::string(CASCADIUM_BIN_DIR "/cascadium-sensors --sysfs-root sys --name ") + shm, dir.path()) : 0;
-    const pid_t program = spawn("env CASCADIUM_GPUZ_NAME=" + shm + " " CASCADIUM_BIN_DIR "/cascadium /nogui /run_mode=2 /width=800 /height=600 >out.txt 2>err.txt",
-                                dir.path());
-    const std::string window = commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(program) + " | head -1");
+    const pid_t publisher
+        = withPublisher ? spawn(std::string(CASCADIUM_BIN_DIR "/cascadium-sensors --sysfs-root sys --name ") + shm, dir.path()) : 0;
+    const pid_t program = spawn(
+        "env CASCADIUM_GPUZ_NAME=" + shm + " " CASCADIUM_BIN_DIR "/cascadium /nogui /run_mode=2 /width=800 /height=600 >out.txt 2>err.txt",
+        dir.path());
+    const std::string window
+        = commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(program) + " | head -1");
     for (int second = 1; second <= 5; ++second) {
         std::this_thread::sleep_for(1s);
         dir.write(h + "temp1_input", std::to_string(50000 + 3000 * second) + "\n");

@@ -28,10 +28,7 @@ void addGpuHwmon(const ScratchDir& tree, const std::string& hwmon, const std::st
     fs::create_directory_symlink(tree.path() / "sys/bus/pci/drivers" / driver, dir / "device/driver");
 }
 
-std::string name(const monitor::gpuz::SensorRecord& sensor)
-{
-    return { sensor.name.begin(), sensor.name.end() };
-}
+std::string name(const monitor::gpuz::SensorRecord& sensor) { return {sensor.name.begin(), sensor.name.end()}; }
 
 TEST(HwmonSensors, TheFirstGpuTheLibraryDoesNotReadIsChosen)
 {
@@ -89,7 +86,7 @@ public:
         if (pid_ == 0) {
             const std::string program = CASCADIUM_BIN_DIR "/cascadium-sensors";
             execl(program.c_str(), program.c_str(), "--sysfs-root", sysfsRoot.c_str(), "--name", shmName.c_str(),
-                  static_cast<char*>(nullptr));
+                static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -132,7 +129,7 @@ TEST(SensorPublisher, AReaderBeforeTheFirstPublicationStillFindsTheSensors)
     ASSERT_TRUE(publisher.open());
     monitor::GpuzReader reader(shm);
     EXPECT_FALSE(reader.readGpuzSnapshot(true)) << "an empty block is no block";
-    publisher.publish({ { u"GPU Temperature", u"\u00B0C", 1, 64.5 } }, 7);
+    publisher.publish({{u"GPU Temperature", u"\u00B0C", 1, 64.5}}, 7);
     ASSERT_TRUE(reader.readGpuzSnapshot(true));
     EXPECT_DOUBLE_EQ(reader.gpuzTemperature(), 64.5);
 }

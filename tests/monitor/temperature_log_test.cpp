@@ -36,7 +36,7 @@ protected:
 
 TEST_F(TemperatureLogTest, OneGpuSixtySecondRun)
 {
-    start({ { "GeForce Fake", 0x10DE, 1, { 45.0f, 45.5f, 71.25f } } });
+    start({{"GeForce Fake", 0x10DE, 1, {45.0f, 45.5f, 71.25f}}});
     {
         monitor::TemperatureLog log(logPath());
         EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 0.0f, "Fake Renderer/PCIe/SSE2", &log), 45.5f);
@@ -44,28 +44,30 @@ TEST_F(TemperatureLogTest, OneGpuSixtySecondRun)
         log.close();
     }
     EXPECT_EQ(scratch_.read("gpu-temperature.xml"),
-              kHeader + "<gpuTemperature graphics_card=\"Fake Renderer/PCIe/SSE2\" >\r\n"
-                        "\t<temperature gpu=\"0\" celcius=\"45.50\" fahrenheit=\"113.90\" seconds=\"0.00\" />\r\n"
-                        "\t<temperature gpu=\"0\" celcius=\"71.25\" fahrenheit=\"160.25\" seconds=\"60.02\" />\r\n"
-                        "</gpuTemperature>\r\n");
+        kHeader
+            + "<gpuTemperature graphics_card=\"Fake Renderer/PCIe/SSE2\" >\r\n"
+              "\t<temperature gpu=\"0\" celcius=\"45.50\" fahrenheit=\"113.90\" seconds=\"0.00\" />\r\n"
+              "\t<temperature gpu=\"0\" celcius=\"71.25\" fahrenheit=\"160.25\" seconds=\"60.02\" />\r\n"
+              "</gpuTemperature>\r\n");
 }
 
 TEST_F(TemperatureLogTest, TwoGpusWriteTwoLinesPerSampleAndReturnTheSecondGpusReading)
 {
-    start({ { "A", 0x10DE, 1, { 50.0f, 52.0f } }, { "B", 0x10DE, 2, { 61.0f } } });
+    start({{"A", 0x10DE, 1, {50.0f, 52.0f}}, {"B", 0x10DE, 2, {61.0f}}});
     monitor::TemperatureLog log(logPath());
     EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 1.5f, "", &log), 61.0f);
     log.close();
     EXPECT_EQ(scratch_.read("gpu-temperature.xml"),
-              kHeader + "<gpuTemperature graphics_card=\"Unknown Graphics Card\" >\r\n"
-                        "\t<temperature gpu=\"0\" celcius=\"52.00\" fahrenheit=\"125.60\" seconds=\"1.50\" />\r\n"
-                        "\t<temperature gpu=\"1\" celcius=\"61.00\" fahrenheit=\"141.80\" seconds=\"1.50\" />\r\n"
-                        "</gpuTemperature>\r\n");
+        kHeader
+            + "<gpuTemperature graphics_card=\"Unknown Graphics Card\" >\r\n"
+              "\t<temperature gpu=\"0\" celcius=\"52.00\" fahrenheit=\"125.60\" seconds=\"1.50\" />\r\n"
+              "\t<temperature gpu=\"1\" celcius=\"61.00\" fahrenheit=\"141.80\" seconds=\"1.50\" />\r\n"
+              "</gpuTemperature>\r\n");
 }
 
 TEST_F(TemperatureLogTest, NoTemperatureAtSetUpMeansNoFile)
 {
-    start({ { "A", 0x10DE, 1, { std::nullopt } } });
+    start({{"A", 0x10DE, 1, {std::nullopt}}});
     EXPECT_FLOAT_EQ(monitoring_.lastGpuTemperature, 0.0f);
     monitor::TemperatureLog log(logPath());
     EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 1.0f, "X", &log), 0.0f);
@@ -75,10 +77,10 @@ TEST_F(TemperatureLogTest, NoTemperatureAtSetUpMeansNoFile)
 
 TEST_F(TemperatureLogTest, AFailedReadingIsLoggedAsZeroAndStopsLaterSamples)
 {
-    start({ { "A", 0x10DE, 1, { 50.0f, std::nullopt } } });
+    start({{"A", 0x10DE, 1, {50.0f, std::nullopt}}});
     monitor::TemperatureLog log(logPath());
     EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 1.0f, "X", &log), 0.0f);
-    gpus_[0].temperatures = { 70.0f };
+    gpus_[0].temperatures = {70.0f};
     EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 2.0f, "X", &log), 0.0f);
     log.close();
     const std::string text = scratch_.read("gpu-temperature.xml");
@@ -88,14 +90,14 @@ TEST_F(TemperatureLogTest, AFailedReadingIsLoggedAsZeroAndStopsLaterSamples)
 
 TEST_F(TemperatureLogTest, WithoutALogTheSamplesAreStillTaken)
 {
-    start({ { "A", 0x10DE, 1, { 50.0f, 57.0f } } });
+    start({{"A", 0x10DE, 1, {50.0f, 57.0f}}});
     EXPECT_FLOAT_EQ(monitor::sampleGpuTemperatures(monitoring_, 1.0f, "X", nullptr), 57.0f);
     EXPECT_FALSE(std::filesystem::exists(logPath()));
 }
 
 TEST_F(TemperatureLogTest, ABenchmarksStartAndEndSamplesMakeAWellFormedFileWithTwoSamplesPerGpu)
 {
-    start({ { "A", 0x10DE, 1, { 50.0f, 52.0f, 70.0f } }, { "B & C", 0x10DE, 2, { 61.0f, 75.0f } } });
+    start({{"A", 0x10DE, 1, {50.0f, 52.0f, 70.0f}}, {"B & C", 0x10DE, 2, {61.0f, 75.0f}}});
     monitor::TemperatureLog log(logPath());
     monitor::sampleGpuTemperatures(monitoring_, 0.0f, "Card <1> & \"2\"", &log);
     std::map<std::string, int> perGpu;
@@ -104,7 +106,7 @@ TEST_F(TemperatureLogTest, ABenchmarksStartAndEndSamplesMakeAWellFormedFileWithT
     log.close();
     perGpu.clear();
     ASSERT_TRUE(parseTemperatureElements(scratch_.read("gpu-temperature.xml"), perGpu));
-    EXPECT_EQ(perGpu, (std::map<std::string, int> { { "0", 2 }, { "1", 2 } }));
+    EXPECT_EQ(perGpu, (std::map<std::string, int> {{"0", 2}, {"1", 2}}));
 }
 
 TEST(TemperatureLogFile, AnExistingFileIsReplacedAndMarkupInTheCardNameIsEscaped)

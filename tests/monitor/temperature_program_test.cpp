@@ -29,8 +29,11 @@ void writeAmdgpuCard(const ScratchDir& dir, int milliCelsius)
 {
     const std::string device = "sys/bus/pci/devices/0000:03:00.0/";
     const std::pair<const char*, const char*> attributes[] = {
-        { "class", "0x030000\n" }, { "vendor", "0x1002\n" }, { "device", "0x68f9\n" }, { "subsystem_vendor", "0x1002\n" },
-        { "subsystem_device", "0x2126\n" },
+        {"class", "0x030000\n"},
+        {"vendor", "0x1002\n"},
+        {"device", "0x68f9\n"},
+        {"subsystem_vendor", "0x1002\n"},
+        {"subsystem_device", "0x2126\n"},
     };
     for (const auto& [name, value] : attributes)
         dir.write(device + name, value);
@@ -68,7 +71,7 @@ struct GraphRectangle {
 
 GraphRectangle graphRectangle(int width, int height, int gpu)
 {
-    return { 250, width - 240, height - 200 - 200 * gpu, height - 20 - 200 * gpu };
+    return {250, width - 240, height - 200 - 200 * gpu, height - 20 - 200 * gpu};
 }
 
 // The rows of the rectangle that hold pixels of the curve's colour (0.2, 1.0,
@@ -155,16 +158,16 @@ TEST(TemperatureLogProgram, ABenchmarkLogsTwoSamplesPerGpuInAWellFormedFile)
     const struct {
         const char* name;
         const char* switches;
-    } cases[] = { { "windowed", "" }, { "physics only", " /headless" } };
+    } cases[] = {{"windowed", ""}, {"physics only", " /headless"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ScratchDir dir;
         writeAmdgpuCard(dir, 47000);
         const StandInGpus gpus(dir);
         ProgramRun run(dir.path(),
-                       std::string("/nogui /run_mode=1 /max_time=2000 /log_temperature /noscore /disable_scene_rendering /width=320 /height=240") +
-                           c.switches,
-                       programWithShortLivedParticles(dir));
+            std::string("/nogui /run_mode=1 /max_time=2000 /log_temperature /noscore /disable_scene_rendering /width=320 /height=240")
+                + c.switches,
+            programWithShortLivedParticles(dir));
         ASSERT_TRUE(startSamplesWritten(dir)) << run.standardError();
         dir.write(kCardTemperature, "69000\n");
         ASSERT_EQ(run.exitStatus(120), 0) << run.standardError();
@@ -172,10 +175,10 @@ TEST(TemperatureLogProgram, ABenchmarkLogsTwoSamplesPerGpuInAWellFormedFile)
         const std::string log = dir.read("gpu-temperature.xml");
         std::map<std::string, int> perGpu;
         EXPECT_TRUE(parseTemperatureElements(log, perGpu)) << log;
-        EXPECT_EQ(perGpu, (std::map<std::string, int> { { "0", 2 }, { "1", 2 } })) << log;
+        EXPECT_EQ(perGpu, (std::map<std::string, int> {{"0", 2}, {"1", 2}})) << log;
         EXPECT_NE(log.find("<temperature gpu=\"0\" celcius=\"61.00\" fahrenheit=\"141.80\" seconds=\"0.00\" />\r\n"
                            "\t<temperature gpu=\"1\" celcius=\"47.00\" fahrenheit=\"116.60\" seconds=\"0.00\" />\r\n"),
-                  std::string::npos)
+            std::string::npos)
             << log;
         EXPECT_NE(log.find("<temperature gpu=\"1\" celcius=\"69.00\""), std::string::npos) << log;
     }
@@ -190,8 +193,8 @@ TEST(TemperatureLogProgram, ABenchmarkEndedBySignalsLeavesAWellFormedFile)
         const char* name;
         std::vector<int> signals;
     } cases[] = {
-        { "SIGTERM", { SIGTERM } },
-        { "SIGTERM twice", { SIGTERM, SIGTERM } },
+        {"SIGTERM", {SIGTERM}},
+        {"SIGTERM twice", {SIGTERM, SIGTERM}},
     };
     for (const auto& c : cases) {
         const ScratchDir dir;
@@ -211,7 +214,7 @@ TEST(TemperatureLogProgram, ABenchmarkEndedBySignalsLeavesAWellFormedFile)
         const std::string log = dir.read("gpu-temperature.xml");
         std::map<std::string, int> perGpu;
         EXPECT_TRUE(parseTemperatureElements(log, perGpu)) << c.name << "\n" << log;
-        EXPECT_EQ(perGpu, (std::map<std::string, int> { { "0", 1 }, { "1", 1 } })) << c.name << "\n" << log;
+        EXPECT_EQ(perGpu, (std::map<std::string, int> {{"0", 1}, {"1", 1}})) << c.name << "\n" << log;
     }
 }
 

@@ -20,9 +20,9 @@ struct RateCase {
 TEST(EmitterPlan, RatesAndExpectedCounts)
 {
     const RateCase cases[] = {
-        { 120000, 4, false, 2000, 108000 }, // defaults
-        { 60000, 7, true, 571, 58702 },     // a preset on one GPU scene
-        { 200000, 2, false, 4333, 116910 }, // capped at 65000 particles per emitter
+        {120000, 4, false, 2000, 108000}, // defaults
+        {60000, 7, true, 571, 58702}, // a preset on one GPU scene
+        {200000, 2, false, 4333, 116910}, // capped at 65000 particles per emitter
     };
     for (const auto& c : cases) {
         core::StartupOptions options;
@@ -69,10 +69,10 @@ TEST(SceneLayout, FollowsWhatTheSdkReports)
         physics::SceneLayout layout;
     };
     const Case cases[] = {
-        { 0, false, true, true, { 4, 1, 1, 4 } },
-        { 0, false, false, true, { 4, 1, 1, 0 } },
-        { 1, false, true, true, { 1, 4, 1, 0 } },
-        { 0, true, true, false, { 1, 1, 4, 0 } },
+        {0, false, true, true, {4, 1, 1, 4}},
+        {0, false, false, true, {4, 1, 1, 0}},
+        {1, false, true, true, {1, 4, 1, 0}},
+        {0, true, true, false, {1, 1, 4, 0}},
     };
     for (const auto& c : cases) {
         options.multithreaded_physx = c.multithreaded;
@@ -89,13 +89,13 @@ TEST(EmitterPlan, OutOfRangeEmitterCountsAndLifetimesGetSoundValues)
 {
     core::StartupOptions options {};
     core::setDefaultOptions(options, 2);
-    const std::pair<int, unsigned> emitters[] = { { -5, 1 }, { 0, 1 }, { 1, 1 }, { 7, 7 }, { 64, 64 }, { 65, 64 }, { 1000, 64 } };
+    const std::pair<int, unsigned> emitters[] = {{-5, 1}, {0, 1}, {1, 1}, {7, 7}, {64, 64}, {65, 64}, {1000, 64}};
     for (const auto& [requested, used] : emitters) {
         options.num_fluid_emitters = requested;
         EXPECT_EQ(physics::fluidEmitterCount(options), used) << requested;
         EXPECT_EQ(physics::decideSceneLayout(0, false, options).sceneCount, used) << requested;
     }
-    const std::pair<float, float> lifetimes[] = { { 15.0f, 15.0f }, { 0.0f, 0.0f }, { -3.0f, 0.0f }, { -1e30f, 0.0f } };
+    const std::pair<float, float> lifetimes[] = {{15.0f, 15.0f}, {0.0f, 0.0f}, {-3.0f, 0.0f}, {-1e30f, 0.0f}};
     for (const auto& [requested, used] : lifetimes) {
         options.particles_lifetime = requested;
         EXPECT_EQ(physics::particleLifetime(options), used) << requested;

@@ -26,7 +26,7 @@ std::uint64_t demoWorkloadHash(physics::SteppingMode mode, unsigned scenes, unsi
     auto workload = physics::Workload::demo(*sdk, mode, scenes);
     EXPECT_TRUE(workload->valid());
     EXPECT_TRUE(workload->step(steps));
-    EXPECT_EQ(workload->particles(), std::size_t { scenes } * steps * 40);
+    EXPECT_EQ(workload->particles(), std::size_t {scenes} * steps * 40);
     return workload->stateHash();
 }
 
@@ -38,7 +38,7 @@ TEST_F(ProgramScenes, TheProgramsFourScenesAreTheDemoWorkload)
         const char* name;
         bool multithreaded;
     };
-    const Case cases[] = { { "default: one simulation thread on the worker pool", true }, { "single-threaded", false } };
+    const Case cases[] = {{"default: one simulation thread on the worker pool", true}, {"single-threaded", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         options.multithreaded_physx = c.multithreaded;
@@ -83,7 +83,8 @@ TEST(FluidWorkloads, RunValidationIsThePortableReplayOfTheRunsScenes)
     EXPECT_EQ(physics::portableValidationHash(options), portable) << "whatever the run's stepping mode";
     options.num_fluid_emitters = 2;
     options.particleCount /= 2;
-    EXPECT_EQ(physics::portableValidationHash(options), demoWorkloadHash(physics::SteppingMode::Workers, 2, physics::kValidationSteps, 0, true));
+    EXPECT_EQ(
+        physics::portableValidationHash(options), demoWorkloadHash(physics::SteppingMode::Workers, 2, physics::kValidationSteps, 0, true));
 }
 
 TEST(FluidWorkloads, ValidationHashIsTheSameForEveryRunModeAndWorkerCount)

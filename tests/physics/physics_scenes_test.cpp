@@ -36,7 +36,7 @@ TEST_F(SceneCreation, DefaultsMakeFourCpuScenesWithOneEmitterEach)
     EXPECT_EQ(physics::physicsStatus().emitterRate.load(), 2000u);
 
     ASSERT_EQ(world().carriers.size(), 4u);
-    const float expectedDegrees[] = { 0, 90, 180, 270 };
+    const float expectedDegrees[] = {0, 90, 180, 270};
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(world().carriers[i].angle * 180.0f / 3.14159265f, expectedDegrees[i], 1e-3f);
     EXPECT_NEAR(world().carriers[0].position.x, 0.0f, 1e-5f);
@@ -96,8 +96,8 @@ TEST_F(SceneCreation, StatisticsDumpNumbersEveryScene)
 
     const std::string log = text.str();
     for (int i = 0; i < 4; ++i)
-        EXPECT_NE(log.find("***************************************[ Stats of PhysX scene " + std::to_string(i) + ": ]***"),
-                  std::string::npos);
+        EXPECT_NE(
+            log.find("***************************************[ Stats of PhysX scene " + std::to_string(i) + ": ]***"), std::string::npos);
     EXPECT_NE(log.find(std::string(70, '*')), std::string::npos);
     EXPECT_NE(log.find("- "), std::string::npos);
     EXPECT_EQ(log.find("[ Stats of PhysX scene 4"), std::string::npos);

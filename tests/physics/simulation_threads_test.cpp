@@ -13,9 +13,9 @@ struct ModeCase {
 };
 
 const ModeCase kModes[] = {
-    { "single-threaded", false, false },
-    { "one simulation thread", true, false },
-    { "thread per scene", true, true },
+    {"single-threaded", false, false},
+    {"one simulation thread", true, false},
+    {"thread per scene", true, true},
 };
 
 struct SimulationThreads : PhysicsFixture {
@@ -105,7 +105,7 @@ TEST_F(SimulationThreads, UnsynchronisedThreadsStepFreely)
 TEST_F(SimulationThreads, TeardownWhileStepsRunIsSafe)
 {
     for (const auto& mode : kModes) {
-        for (bool sync : { true, false }) {
+        for (bool sync : {true, false}) {
             useMode(mode, sync);
             runFrames(3);
             physics::stopSimulationThreads(world());

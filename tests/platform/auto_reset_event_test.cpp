@@ -18,7 +18,7 @@ TEST(AutoResetEvent, EachSetReleasesOneOfTwoWaiters)
 {
     platform::AutoResetEvent event;
     platform::AutoResetEvent released;
-    std::atomic<int> through { 0 };
+    std::atomic<int> through {0};
     auto waiter = [&] {
         event.wait();
         through.fetch_add(1);

@@ -24,7 +24,7 @@ std::vector<Received> gReceived;
 
 std::intptr_t recordingProc(Dialog& dialog, DialogMessage message, std::uintptr_t wParam, std::intptr_t)
 {
-    gReceived.push_back({ message, lowWord(wParam) & 0xFFFF, highWord(wParam) & 0xFFFF });
+    gReceived.push_back({message, lowWord(wParam) & 0xFFFF, highWord(wParam) & 0xFFFF});
     if (message == DialogMessage::Command && (lowWord(wParam) & 0xFFFF) == kIdCancel)
         dialog.end(kIdCancel);
     return message == DialogMessage::Command ? 1 : 0;
@@ -139,7 +139,7 @@ TEST_F(DialogModel, NumbersOnlyEditsTakeDigitsUpToTheirLimit)
     const struct {
         const char* typed;
         const char* kept;
-    } cases[] = { { "123", "123" }, { "-12", "12" }, { "1a2b3", "123" }, { "1234567", "12345" }, { "abc", "" }, { "", "" } };
+    } cases[] = {{"123", "123"}, {"-12", "12"}, {"1a2b3", "123"}, {"1234567", "12345"}, {"abc", ""}, {"", ""}};
     for (const auto& c : cases) {
         typeText(*dialog, 12, c.typed);
         EXPECT_EQ(dialog->text(12), c.kept) << c.typed;
@@ -202,16 +202,16 @@ TEST(DialogModal, HeadlessDriverActsAndTheResultComesBack)
 TEST(DialogUnits, MulDivRoundsHalfAwayFromZero)
 {
     EXPECT_EQ(mulDiv(8, 96, 72), 11);
-    EXPECT_EQ(mulDiv(3, 6, 4), 5);  // 4.5
+    EXPECT_EQ(mulDiv(3, 6, 4), 5); // 4.5
     EXPECT_EQ(mulDiv(-3, 6, 4), -5);
     EXPECT_EQ(mulDiv(1, 1, 0), -1);
 }
 
 TEST(DialogUnits, ScaleWithTheBaseUnits)
 {
-    const PixelRect r = dialogUnitsToPixels(7, 94, 241, 8, DialogBaseUnits { 6, 13 });
-    EXPECT_EQ(r.x, 11);      // 10.5
-    EXPECT_EQ(r.y, 153);     // 152.75
+    const PixelRect r = dialogUnitsToPixels(7, 94, 241, 8, DialogBaseUnits {6, 13});
+    EXPECT_EQ(r.x, 11); // 10.5
+    EXPECT_EQ(r.y, 153); // 152.75
     EXPECT_EQ(r.width, 362); // 361.5
     EXPECT_EQ(r.height, 13);
 }

@@ -23,7 +23,7 @@ std::vector<Received> gReceived;
 
 std::intptr_t recordingProc(platform::Window* window, platform::Message message, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    gReceived.push_back({ message, wParam, lParam });
+    gReceived.push_back({message, wParam, lParam});
     return platform::defaultWindowProc(window, message, wParam, lParam);
 }
 
@@ -135,11 +135,29 @@ TEST_F(MessageLoop, KeysArriveAsVirtualKeyCodes)
         SDL_Keycode sdl;
         int virtualKey;
     } table[] = {
-        { SDLK_ESCAPE, 0x1B }, { SDLK_i, 0x49 }, { SDLK_F1, 0x70 }, { SDLK_F2, 0x71 }, { SDLK_F3, 0x72 },
-        { SDLK_F4, 0x73 },     { SDLK_F9, 0x78 }, { SDLK_SPACE, 0x20 }, { SDLK_p, 0x50 }, { SDLK_t, 0x54 },
-        { SDLK_c, 0x43 },      { SDLK_r, 0x52 }, { SDLK_k, 0x4B },     { SDLK_g, 0x47 }, { SDLK_w, 0x57 },
-        { SDLK_s, 0x53 },      { SDLK_UP, 0x26 }, { SDLK_DOWN, 0x28 }, { SDLK_7, 0x37 }, { SDLK_F12, 0x7B },
-        { SDLK_LCTRL, 0x11 },  { SDLK_KP_0, 0x60 }, { SDLK_KP_9, 0x69 },
+        {SDLK_ESCAPE, 0x1B},
+        {SDLK_i, 0x49},
+        {SDLK_F1, 0x70},
+        {SDLK_F2, 0x71},
+        {SDLK_F3, 0x72},
+        {SDLK_F4, 0x73},
+        {SDLK_F9, 0x78},
+        {SDLK_SPACE, 0x20},
+        {SDLK_p, 0x50},
+        {SDLK_t, 0x54},
+        {SDLK_c, 0x43},
+        {SDLK_r, 0x52},
+        {SDLK_k, 0x4B},
+        {SDLK_g, 0x47},
+        {SDLK_w, 0x57},
+        {SDLK_s, 0x53},
+        {SDLK_UP, 0x26},
+        {SDLK_DOWN, 0x28},
+        {SDLK_7, 0x37},
+        {SDLK_F12, 0x7B},
+        {SDLK_LCTRL, 0x11},
+        {SDLK_KP_0, 0x60},
+        {SDLK_KP_9, 0x69},
     };
     for (const auto& row : table) {
         gReceived.clear();

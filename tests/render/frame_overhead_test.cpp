@@ -34,11 +34,7 @@ std::atomic<long> glQueries {0};
 std::atomic<long> allocations {0};
 std::atomic<bool> swapLeavesGarbage {false};
 
-template <typename Function>
-Function realFunction(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
+template <typename Function> Function realFunction(const char* name) { return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name)); }
 
 void countQuery()
 {
@@ -127,20 +123,11 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 // The replaced operators new take their memory from malloc.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
 
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace {
@@ -184,7 +171,8 @@ TEST_P(FrameOverhead, TheStandInsSeeTheEnginesQueriesAndAllocations)
     counting = true;
     Murvane_nsp::forgetGlStateShadow();
     Murvane_nsp::isGlStateOn(Murvane_nsp::MV_STATE_BLEND);
-    glGetUniformLocation(render::demo().scene.ground->getMaterial()->getGpuShader(Murvane_nsp::MV_SHADER_MAIN)->getProgramId(), "diffuseMap");
+    glGetUniformLocation(
+        render::demo().scene.ground->getMaterial()->getGpuShader(Murvane_nsp::MV_SHADER_MAIN)->getProgramId(), "diffuseMap");
     auto* probe = new std::vector<int>(1);
     counting = false;
     delete probe;
@@ -225,8 +213,8 @@ TEST_P(FrameOverhead, ScreenshotShowsTheFrameOnADriverThatFlips)
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, FrameOverhead,
-                         ::testing::Values(Look {"plain", false, false}, Look {"postFx", true, false}, Look {"moreGraphicsLoad", false, true},
-                                           Look {"both", true, true}),
-                         [](const ::testing::TestParamInfo<Look>& look) { return std::string(look.param.name); });
+    ::testing::Values(
+        Look {"plain", false, false}, Look {"postFx", true, false}, Look {"moreGraphicsLoad", false, true}, Look {"both", true, true}),
+    [](const ::testing::TestParamInfo<Look>& look) { return std::string(look.param.name); });
 
 } // namespace

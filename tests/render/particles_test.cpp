@@ -18,7 +18,7 @@ physics::FluidSlot fluidWithTwoParticles()
     fluid.lifetime = 10.0f;
     fluid.renderPositions = physics::AlignedBuffer<float>(12);
     fluid.renderLifetimes = physics::AlignedBuffer<float>(12);
-    const float positions[] = { 1, 2, 3, 4, 5, 6 };
+    const float positions[] = {1, 2, 3, 4, 5, 6};
     std::copy_n(positions, 6, fluid.renderPositions.data());
     fluid.renderLifetimes.data()[0] = 10.0f;
     fluid.renderLifetimes.data()[3] = 5.0f;
@@ -34,8 +34,8 @@ TEST(RenderCopies, ColouredForTheLookOnlyWhenFresh)
     EXPECT_FALSE(fluid.renderDataFresh);
     const float* v = fluid.rendererVertices.data();
     const float* c = fluid.rendererLifeFactors.data();
-    EXPECT_EQ(std::vector<float>(v, v + 8), (std::vector<float> { 1, 2, 3, 1, 4, 5, 6, 1 }));
-    EXPECT_EQ(std::vector<float>(c, c + 8), (std::vector<float> { 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0.5f }));
+    EXPECT_EQ(std::vector<float>(v, v + 8), (std::vector<float> {1, 2, 3, 1, 4, 5, 6, 1}));
+    EXPECT_EQ(std::vector<float>(c, c + 8), (std::vector<float> {1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0.5f}));
 
     // Without new data the copies stay, whatever the look.
     fluid.renderPositions.data()[0] = 99;
@@ -46,7 +46,7 @@ TEST(RenderCopies, ColouredForTheLookOnlyWhenFresh)
     fluid.renderDataFresh = true;
     render::refreshRenderCopies(fluid, core::ParticleType::Lava);
     EXPECT_FLOAT_EQ(v[0], 99);
-    EXPECT_EQ(std::vector<float>(c, c + 8), (std::vector<float> { 0.8f, 0.8f, 0.8f, 0.6f, 0.4f, 0.4f, 0.4f, 0.3f }));
+    EXPECT_EQ(std::vector<float>(c, c + 8), (std::vector<float> {0.8f, 0.8f, 0.8f, 0.6f, 0.4f, 0.4f, 0.4f, 0.3f}));
 }
 
 // The SMILEY particles are drawn by the ambient program with a LESS test
@@ -57,7 +57,8 @@ TEST(ParticleShaders, SmileyVertexStagesKeepTheirPositionInvariant)
     for (bool amd : {false, true})
         for (bool postFx : {false, true}) {
             const render::ParticleShaderVariant variant {amd, postFx};
-            for (const std::string& source : {render::particleVertexShaderSource(variant), render::particleAmbientVertexShaderSource(variant)}) {
+            for (const std::string& source :
+                {render::particleVertexShaderSource(variant), render::particleAmbientVertexShaderSource(variant)}) {
                 const auto declared = source.find("invariant gl_Position;");
                 ASSERT_NE(declared, std::string::npos) << source;
                 EXPECT_LT(declared, source.find("void main()"));
@@ -94,20 +95,11 @@ protected:
     }
 };
 
-bool deepRed(const unsigned char* p)
-{
-    return p[0] > 90 && p[1] < p[0] / 3 && p[2] < p[0] / 3;
-}
+bool deepRed(const unsigned char* p) { return p[0] > 90 && p[1] < p[0] / 3 && p[2] < p[0] / 3; }
 
-bool pale(const unsigned char* p)
-{
-    return p[0] > 150 && p[1] > 150 && p[2] > 150;
-}
+bool pale(const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; }
 
-bool glowing(const unsigned char* p)
-{
-    return p[0] > 60 && p[0] > p[2] + 30;
-}
+bool glowing(const unsigned char* p) { return p[0] > 60 && p[0] > p[2] + 30; }
 
 TEST_F(ParticleLooks, SmileyParticlesAreLitRedSpheres)
 {

@@ -81,9 +81,12 @@ TEST_F(PostFx, MakesItsSixTargetsAndThreeShaders)
         int width, height;
     };
     const Target targets[] = {
-        {p.sceneTarget, "PostProcessingEffect", 320, 240}, {p.luminanceTarget, "PostFX_RT_Luminance", 320, 240},
-        {p.blurTargets[0], "PostFX_RT_Blur1", 160, 120},    {p.blurTargets[1], "PostFX_RT_Blur2", 80, 60},
-        {p.blurTargets[2], "PostFX_RT_Blur3", 40, 30},      {p.blurTargets[3], "PostFX_RT_Blur4", 20, 15},
+        {p.sceneTarget, "PostProcessingEffect", 320, 240},
+        {p.luminanceTarget, "PostFX_RT_Luminance", 320, 240},
+        {p.blurTargets[0], "PostFX_RT_Blur1", 160, 120},
+        {p.blurTargets[1], "PostFX_RT_Blur2", 80, 60},
+        {p.blurTargets[2], "PostFX_RT_Blur3", 40, 30},
+        {p.blurTargets[3], "PostFX_RT_Blur4", 20, 15},
     };
     for (const Target& t : targets) {
         ASSERT_NE(t.target, nullptr) << t.name;

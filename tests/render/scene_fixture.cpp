@@ -14,15 +14,9 @@
 
 namespace fs = std::filesystem;
 
-void SceneFixture::SetUpTestSuite()
-{
-    Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr);
-}
+void SceneFixture::SetUpTestSuite() { Murvane_nsp::Murvane::getInstance()->startup(2, 1, nullptr); }
 
-void SceneFixture::TearDownTestSuite()
-{
-    Murvane_nsp::Murvane::getInstance()->shutdown(nullptr);
-}
+void SceneFixture::TearDownTestSuite() { Murvane_nsp::Murvane::getInstance()->shutdown(nullptr); }
 
 void SceneFixture::SetUp()
 {

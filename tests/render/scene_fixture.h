@@ -22,7 +22,7 @@ protected:
     std::map<std::string, std::optional<std::string>> replacedPictures_;
 
     // Settings a test needs before initDemo; the defaults otherwise.
-    virtual void configure(core::StartupOptions&) {}
+    virtual void configure(core::StartupOptions&) { }
 
     static void SetUpTestSuite();
     static void TearDownTestSuite();

@@ -9,9 +9,9 @@
 #include "engine/jpeg_codec.h"
 #include "engine/math.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,8 +48,11 @@ struct Sphere {
 };
 // The obstacles (the pillar by its bounding sphere).
 const Sphere kObstacles[] = {
-    {{5.0f, 8.5f, -0.5f}, 2.0f}, {{2.0f, 5.0f, 8.0f}, 3.0f}, {{6.0f, 7.0f, -6.0f}, 3.0f},
-    {{-1.0f, 3.8f, 1.5f}, 4.0f}, {{0.0f, 4.0f, -4.0f}, 4.3f},
+    {{5.0f, 8.5f, -0.5f}, 2.0f},
+    {{2.0f, 5.0f, 8.0f}, 3.0f},
+    {{6.0f, 7.0f, -6.0f}, 3.0f},
+    {{-1.0f, 3.8f, 1.5f}, 4.0f},
+    {{0.0f, 4.0f, -4.0f}, 4.3f},
 };
 const mvVector4 kLight(15.0f, 30.0f, 0.0f);
 
@@ -104,7 +107,7 @@ protected:
     // Starts the program in the scratch folder with stderr into stderr.txt;
     // `program` is the built one unless a test copied it beside an options file.
     void start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment = {},
-               const std::string& program = std::string(CASCADIUM_BIN_DIR) + "/cascadium")
+        const std::string& program = std::string(CASCADIUM_BIN_DIR) + "/cascadium")
     {
         std::vector<std::string> argStore = {program};
         argStore.insert(argStore.end(), args.begin(), args.end());
@@ -260,15 +263,9 @@ int countInside(const WindowPicture& picture, int x0, int y0, int x1, int y1, bo
     return count;
 }
 
-bool logoBlue(const std::uint8_t* p)
-{
-    return p[2] > 150 && p[2] > p[0] + 80;
-}
+bool logoBlue(const std::uint8_t* p) { return p[2] > 150 && p[2] > p[0] + 80; }
 
-bool logoGreen(const std::uint8_t* p)
-{
-    return p[1] > 120 && p[1] > p[0] + 60 && p[1] > p[2] + 40;
-}
+bool logoGreen(const std::uint8_t* p) { return p[1] > 120 && p[1] > p[0] + 60 && p[1] > p[2] + 40; }
 
 } // namespace
 
@@ -347,12 +344,12 @@ TEST_F(ProgramRun, StabilityRunWritesTheLitSceneOnF9)
 TEST_F(ProgramRun, OpenGlBelowTwoStopsWithTheOpenGlText)
 {
     start({"/nogui", "/nofullscreen", "/width=320", "/height=240", "/run_mode=2"},
-          {"CASCADIUM_MESSAGES=stderr", "MESA_GL_VERSION_OVERRIDE=1.5"});
+        {"CASCADIUM_MESSAGES=stderr", "MESA_GL_VERSION_OVERRIDE=1.5"});
     ASSERT_EQ(waitForExit(60s), 1) << "a run whose set-up failed is not a success";
     const std::string messages = readFile(dir_ + "/stderr.txt");
     EXPECT_NE(messages.find("Cascadium requires an OpenGL 2.0 compliant graphics controller. Startup failed.\n\r"
                             "NVIDIA Geforce 6 and higher"),
-              std::string::npos)
+        std::string::npos)
         << messages;
     EXPECT_EQ(messages.find("depth render targer"), std::string::npos);
     EXPECT_EQ(messages.find("Shader Error"), std::string::npos);
@@ -361,7 +358,7 @@ TEST_F(ProgramRun, OpenGlBelowTwoStopsWithTheOpenGlText)
 TEST_F(ProgramRun, PostProcessedScreenshotShowsTheGlowAndTheInterlace)
 {
     start({"/nogui", "/nofullscreen", "/width=800", "/height=600", "/run_mode=2", "/add_post_processing"}, {"CASCADIUM_MESSAGES=stderr"},
-          programWithOptions("particles_lifetime=\"3\""));
+        programWithOptions("particles_lifetime=\"3\""));
     const Murvane_nsp::mvImage image = screenshotAfter(15s);
     ASSERT_EQ(image.width, kWidth);
     ASSERT_EQ(image.height, kHeight);
@@ -414,7 +411,7 @@ TEST_F(ProgramRun, PostProcessedScreenshotShowsTheGlowAndTheInterlace)
 TEST_F(ProgramRun, MoreGraphicsLoadFromTheOptionsFileVeilsTheSky)
 {
     start({"/nogui", "/nofullscreen", "/width=800", "/height=600", "/run_mode=2"}, {"CASCADIUM_MESSAGES=stderr"},
-          programWithOptions("increase_graphx_workload=\"1\""));
+        programWithOptions("increase_graphx_workload=\"1\""));
     const Murvane_nsp::mvImage image = screenshotAfter(2s);
     ASSERT_EQ(image.width, kWidth);
     // The sky right of the overlay texts: the clear colour (18, 0, 0) in a
@@ -434,8 +431,8 @@ TEST_F(ProgramRun, MoreGraphicsLoadFromTheOptionsFileVeilsTheSky)
 TEST_F(ProgramRun, PostProcessingWithoutIntegerShadersStopsTheStart)
 {
     start({"/nogui", "/nofullscreen", "/width=320", "/height=240", "/run_mode=2", "/add_post_processing"},
-          {"CASCADIUM_MESSAGES=stderr", "MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120",
-           "MESA_EXTENSION_OVERRIDE=-GL_EXT_gpu_shader4"});
+        {"CASCADIUM_MESSAGES=stderr", "MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120",
+            "MESA_EXTENSION_OVERRIDE=-GL_EXT_gpu_shader4"});
     ASSERT_EQ(waitForExit(60s), 1) << "a run whose set-up failed is not a success";
     EXPECT_NE(readFile(dir_ + "/stderr.txt").find("Post-FX shader creation failed."), std::string::npos) << readFile(dir_ + "/stderr.txt");
     const std::string log = readFile(dir_ + "/Cascadium_log.txt");
@@ -446,8 +443,8 @@ TEST_F(ProgramRun, PostProcessingWithoutIntegerShadersStopsTheStart)
 TEST_F(ProgramRun, ShortBenchmarkShowsTheProgressBarGrowingAndBothLogos)
 {
     constexpr int width = 640, height = 480;
-    start({"/nogui", "/nomenubar", "/nofullscreen", "/width=640", "/height=480", "/run_mode=1", "/max_time=60000"}, {"CASCADIUM_MESSAGES=stderr"},
-          programWithOptions("particles_lifetime=\"1\""));
+    start({"/nogui", "/nomenubar", "/nofullscreen", "/width=640", "/height=480", "/run_mode=1", "/max_time=60000"},
+        {"CASCADIUM_MESSAGES=stderr"}, programWithOptions("particles_lifetime=\"1\""));
     const std::string window = demoWindow();
     ASSERT_FALSE(window.empty()) << "no demo window";
     // The bar appears once the warm-up is over.

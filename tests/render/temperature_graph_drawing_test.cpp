@@ -15,10 +15,10 @@ class TemperatureGraphDrawing : public SceneFixture {
 protected:
     void SetUp() override
     {
-        FakeGpu gpu { "GeForce Fake", 0x10DE, 0x06C0, {} };
+        FakeGpu gpu {"GeForce Fake", 0x10DE, 0x06C0, {}};
         for (int second = 0; second < 40; ++second)
             gpu.temperatures.push_back(45.0f + 2.0f * static_cast<float>(second));
-        gpus_ = { gpu };
+        gpus_ = {gpu};
         startLibraryWithFakeGpus(Kestrixnm::kGpuSourceNvidia, &gpus_, machine_.path());
         SceneFixture::SetUp();
     }
@@ -32,8 +32,8 @@ protected:
     int curvePixels() const
     {
         std::array<float, 2> range = render::demo().gpus.graphRanges[0];
-        const monitor::TemperatureGraphLayout layout =
-            monitor::layoutTemperatureGraph(kWidth, kHeight, 0, render::demo().gpus.histories[0], render::demo().gpus.records[0], range, false);
+        const monitor::TemperatureGraphLayout layout = monitor::layoutTemperatureGraph(
+            kWidth, kHeight, 0, render::demo().gpus.histories[0], render::demo().gpus.records[0], range, false);
         const int left = std::min(layout.xLeft, layout.xRight) + kWidth / 2, right = std::max(layout.xLeft, layout.xRight) + kWidth / 2;
         const int top = kHeight / 2 - layout.yTop, bottom = kHeight / 2 - layout.yBottom;
         const std::vector<unsigned char> frame = readFrame();

@@ -10,8 +10,8 @@
 #include "results/results_resources.h"
 #include "results/score_record.h"
 
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <thread>
 
@@ -138,16 +138,24 @@ TEST_F(ResultsDialogTest, Colours)
         std::uint32_t text;
         bool filled;
     } cases[] = {
-        {kScoreLine, true, 0xFF0000, false},   {kRatesLine, true, 0x3C3CB4, false}, {kEmittersLine, true, 0x3C3CB4, false},
-        {kRenderer, true, 0x3C3CB4, false},    {kOs, true, 0x3C3CB4, false},        {kClocks, true, 0x3C3CB4, false},
-        {kPhysXVersion, true, 0x3C3CB4, false}, {kGpuCount, true, 0x3C3CB4, false}, {kThreadingLine, true, 0x3C3CB4, false},
-        {kSystemInfoGroup, true, 0xFF0000, true}, {kNickname, false, 0, false},     {kBuildLine, false, 0, false},
+        {kScoreLine, true, 0xFF0000, false},
+        {kRatesLine, true, 0x3C3CB4, false},
+        {kEmittersLine, true, 0x3C3CB4, false},
+        {kRenderer, true, 0x3C3CB4, false},
+        {kOs, true, 0x3C3CB4, false},
+        {kClocks, true, 0x3C3CB4, false},
+        {kPhysXVersion, true, 0x3C3CB4, false},
+        {kGpuCount, true, 0x3C3CB4, false},
+        {kThreadingLine, true, 0x3C3CB4, false},
+        {kSystemInfoGroup, true, 0xFF0000, true},
+        {kNickname, false, 0, false},
+        {kBuildLine, false, 0, false},
     };
     show([&](platform::Dialog& d) {
         for (const auto& c : cases) {
             platform::StaticColours colours;
             const std::intptr_t handled = d.send(platform::DialogMessage::ColorStatic, reinterpret_cast<std::uintptr_t>(&colours),
-                                                 reinterpret_cast<std::intptr_t>(d.control(c.id)));
+                reinterpret_cast<std::intptr_t>(d.control(c.id)));
             EXPECT_EQ(handled != 0, c.handled) << c.id;
             EXPECT_EQ(colours.text, c.text) << c.id;
             EXPECT_EQ(colours.filled, c.filled) << c.id;
@@ -162,22 +170,22 @@ TEST_F(ResultsDialogTest, TypedEmailIsKeptAndShownAgain)
 {
     core::startupOptions().presetRun = 1;
     EXPECT_EQ(show([](platform::Dialog& d) {
-                  EXPECT_EQ(d.text(kEmail), "");
-                  platform::typeText(d, kEmail, "someone@example.org-and-more-than-31-characters");
-                  platform::typeText(d, kPassword, "hunter2");
-                  platform::pressControl(d, kClose);
-              }),
-              platform::kIdOk);
+        EXPECT_EQ(d.text(kEmail), "");
+        platform::typeText(d, kEmail, "someone@example.org-and-more-than-31-characters");
+        platform::typeText(d, kPassword, "hunter2");
+        platform::pressControl(d, kClose);
+    }),
+        platform::kIdOk);
     EXPECT_EQ(core::startupOptions().submit_score_user_email, "someone@example.org-and-more-th");
     core::runStats().runFinished = true;
     // The window's close box ends it with 0; an empty box keeps the setting.
     EXPECT_EQ(show([](platform::Dialog& d) {
-                  EXPECT_EQ(d.text(kEmail), "someone@example.org-and-more-th");
-                  EXPECT_EQ(d.text(kPassword), "");
-                  d.setText(kEmail, "");
-                  d.send(platform::DialogMessage::Close);
-              }),
-              0);
+        EXPECT_EQ(d.text(kEmail), "someone@example.org-and-more-th");
+        EXPECT_EQ(d.text(kPassword), "");
+        d.setText(kEmail, "");
+        d.send(platform::DialogMessage::Close);
+    }),
+        0);
     EXPECT_EQ(core::startupOptions().submit_score_user_email, "someone@example.org-and-more-th");
 }
 
@@ -188,10 +196,8 @@ TEST_F(ResultsDialogTest, ShownOnlyAfterAFinishedBenchmarkWithDisplayScore)
         bool finished;
         int displayScore;
         bool shown;
-    } cases[] = {{core::RunMode::Benchmark, true, 1, true},
-                 {core::RunMode::Benchmark, false, 1, false},
-                 {core::RunMode::StabilityTest, true, 1, false},
-                 {core::RunMode::Benchmark, true, 0, false}};
+    } cases[] = {{core::RunMode::Benchmark, true, 1, true}, {core::RunMode::Benchmark, false, 1, false},
+        {core::RunMode::StabilityTest, true, 1, false}, {core::RunMode::Benchmark, true, 0, false}};
     for (const auto& c : cases) {
         core::runConfig().runMode = c.mode;
         core::runStats().runFinished = c.finished;

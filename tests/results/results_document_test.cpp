@@ -15,10 +15,7 @@ using nlohmann::json;
 
 namespace {
 
-json schema()
-{
-    return readJsonFile(CASCADIUM_SOURCE_DIR "/docs/results.schema.json");
-}
+json schema() { return readJsonFile(CASCADIUM_SOURCE_DIR "/docs/results.schema.json"); }
 
 results::RunResults finishedBenchmarkWithOneGpu()
 {
@@ -30,16 +27,16 @@ results::RunResults finishedBenchmarkWithOneGpu()
     r.durationMs = 60000;
     r.elapsedMs = 60012;
     r.width = 1280, r.height = 1024;
-    r.hardware = { "llvmpipe", "Mesa", "CPU", "2300 MHz", "24105 MB", "Linux", 2 };
-    r.gpus = { { "Radeon RX 6600", 0x1002, 0x73ff } };
+    r.hardware = {"llvmpipe", "Mesa", "CPU", "2300 MHz", "24105 MB", "Linux", 2};
+    r.gpus = {{"Radeon RX 6600", 0x1002, 0x73ff}};
     r.physxScore = 1234, r.graphicsScore = 567, r.globalScore = 1801;
-    r.fps = { 50, 56, 60 };
-    r.sps = { 190, 205, 220 };
+    r.fps = {50, 56, 60};
+    r.sps = {190, 205, 220};
     r.totalFrames = 5670, r.totalSteps = 12340;
     results::RunSample sample;
     sample.elapsedMs = 1000, sample.fps = 56, sample.sps = 205, sample.particles = 120000;
-    sample.gpus = { { 61.5f, 2044.0f, std::nullopt, 97.0f } };
-    r.samples = { sample, sample };
+    sample.gpus = {{61.5f, 2044.0f, std::nullopt, 97.0f}};
+    r.samples = {sample, sample};
     r.validationHash = "0123456789abcdef";
     return r;
 }
@@ -100,14 +97,14 @@ TEST(ResultsDocument, SchemaRefusesBrokenDocuments)
         json value;
         const char* expected;
     } cases[] = {
-        { "/schema_version", 2, "/schema_version: is not 1" },
-        { "/run/start_time", "1 Jan 2026", "/run/start_time: \"1 Jan 2026\" does not match" },
-        { "/scores/global", -1, "/scores/global: -1 is below 0" },
-        { "/scores/physx", "1234", "/scores/physx: \"1234\" is not of type" },
-        { "/run/mode", "marathon", "/run/mode: \"marathon\" is not one of" },
-        { "/samples/0/gpus/0/load_percent", "high", "/samples/0/gpus/0/load_percent: \"high\" is not of type" },
-        { "/totals/extra", 1, "/totals/extra: is not allowed" },
-        { "/settings/width", json::array(), "/settings/width: [] is not of type" },
+        {"/schema_version", 2, "/schema_version: is not 1"},
+        {"/run/start_time", "1 Jan 2026", "/run/start_time: \"1 Jan 2026\" does not match"},
+        {"/scores/global", -1, "/scores/global: -1 is below 0"},
+        {"/scores/physx", "1234", "/scores/physx: \"1234\" is not of type"},
+        {"/run/mode", "marathon", "/run/mode: \"marathon\" is not one of"},
+        {"/samples/0/gpus/0/load_percent", "high", "/samples/0/gpus/0/load_percent: \"high\" is not of type"},
+        {"/totals/extra", 1, "/totals/extra: is not allowed"},
+        {"/settings/width", json::array(), "/settings/width: [] is not of type"},
     };
     for (const auto& c : cases) {
         json broken = good;
@@ -121,8 +118,8 @@ TEST(ResultsDocument, SchemaRefusesBrokenDocuments)
 }
 
 struct AtomicWrite : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("cascadium_results_" + std::to_string(getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path()
+        / ("cascadium_results_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
     std::string read(const fs::path& path)

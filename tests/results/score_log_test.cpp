@@ -34,9 +34,9 @@ TEST(ScoreLog, LineLayoutByteForByte)
     tzset();
     const std::time_t when = 1765584000; // 2025-12-13 00:00:00 UTC, a Saturday
     EXPECT_EQ(results::formatScoreLogLine(windowedRun(), when),
-              "llvmpipe (LLVM 15.0.6, 256 bits) - [Score=1234] - [DurationInMs=60000] - [Resolution=1280x1024] - "
-              "[MSAA=0X] - [Mode=Windowed] - GPU Temp Max=71.2\xB0"
-              "C - GPU VDDC Current Max=0.0A - Cascadium 1.4.0 - [Date=Sat Dec 13 00:00:00 2025 ]");
+        "llvmpipe (LLVM 15.0.6, 256 bits) - [Score=1234] - [DurationInMs=60000] - [Resolution=1280x1024] - "
+        "[MSAA=0X] - [Mode=Windowed] - GPU Temp Max=71.2\xB0"
+        "C - GPU VDDC Current Max=0.0A - Cascadium 1.4.0 - [Date=Sat Dec 13 00:00:00 2025 ]");
     results::ScoreLogEntry full = windowedRun();
     full.fullscreen = true;
     full.msaaSamples = 4;

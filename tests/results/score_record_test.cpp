@@ -35,16 +35,8 @@ TEST(ScoreRecord, ScoreIdOfTheAnswer)
         const char* reply;
         int id;
     } cases[] = {
-        {"[12345]", 12345},
-        {"<html>Thanks! [12345] and [7]</html>", 12345},
-        {"no brackets here", -1},
-        {"[12345", -1},
-        {"12345]", -1},
-        {"][12]", 12},
-        {"[abc]", 0},
-        {"[]", 0},
-        {"[-5]", -1},
-        {"[99999999999]", -1},
+        {"[12345]", 12345}, {"<html>Thanks! [12345] and [7]</html>", 12345}, {"no brackets here", -1}, {"[12345", -1}, {"12345]", -1},
+        {"][12]", 12}, {"[abc]", 0}, {"[]", 0}, {"[-5]", -1}, {"[99999999999]", -1},
         {"[1234567890123456789012345678901]", -1}, // 31 characters: a number beyond the int range
         {"[12345678901234567890123456789012]", -1}, // 32 characters
     };
@@ -94,7 +86,8 @@ results::SubmissionRecord twoGpuRecord()
     r.coreClock = 1900;
     r.memoryClock = 5000;
     r.runFigures = {1234, 600, 634, 60000, 7, 1, 0, 0, 15, 500, 1, 100, 30, 31, 1};
-    r.gpus = {results::SubmissionGpu {0x10DE, 0x1B80, 1900, 5000, 1050, 71, 99}, results::SubmissionGpu {0x10DE, 0x1B81, 1800, 4000, 1000, 65, 98}};
+    r.gpus = {results::SubmissionGpu {0x10DE, 0x1B80, 1900, 5000, 1050, 71, 99},
+        results::SubmissionGpu {0x10DE, 0x1B81, 1800, 4000, 1000, 65, 98}};
     return r;
 }
 

@@ -44,8 +44,8 @@ platform::PixelRect controlPixels(const platform::DialogTemplate& form, int id)
 
 void click(const std::string& window, const platform::PixelRect& r)
 {
-    const std::string command = "xdotool mousemove --sync --window " + window + " " + std::to_string(r.x + r.width / 2) + " " +
-                                std::to_string(r.y + r.height / 2) + " click 1";
+    const std::string command = "xdotool mousemove --sync --window " + window + " " + std::to_string(r.x + r.width / 2) + " "
+        + std::to_string(r.y + r.height / 2) + " click 1";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -68,8 +68,8 @@ bool waitFor(const std::function<bool()>& condition, int seconds = 20)
 
 std::string windowNamed(int pid, const std::string& title, int seconds)
 {
-    return commandOutput("timeout " + std::to_string(seconds) + " xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
-                         " --name '^" + title + "$' | head -1");
+    return commandOutput("timeout " + std::to_string(seconds) + " xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid)
+        + " --name '^" + title + "$' | head -1");
 }
 
 // The real server on an ephemeral loopback port.
@@ -80,9 +80,8 @@ public:
     {
         pid_ = fork();
         if (pid_ == 0) {
-            const std::string command = "exec '" CASCADIUM_BIN_DIR "/cascadium-score-server' --listen 127.0.0.1:0 --db '" +
-                                        (dir / "scores.db").string() + "' >'" + (dir / "server.out").string() + "' 2>'" +
-                                        (dir / "server.err").string() + "'";
+            const std::string command = "exec '" CASCADIUM_BIN_DIR "/cascadium-score-server' --listen 127.0.0.1:0 --db '"
+                + (dir / "scores.db").string() + "' >'" + (dir / "server.out").string() + "' 2>'" + (dir / "server.err").string() + "'";
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -124,7 +123,8 @@ std::optional<Row> scoreRow(const fs::path& database, long long id)
     std::optional<Row> row;
     if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT score, width, height, nickname, email, password_hash, run_figures FROM scores WHERE id = ?", -1, &s, nullptr);
+        sqlite3_prepare_v2(
+            db, "SELECT score, width, height, nickname, email, password_hash, run_figures FROM scores WHERE id = ?", -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, id);
         if (sqlite3_step(s) == SQLITE_ROW) {
             auto text = [s](int c) {
@@ -177,7 +177,8 @@ struct ScoreServerRun : ::testing::Test {
         const fs::path program = dir / "cascadium";
         fs::copy_file(CASCADIUM_BIN_DIR "/cascadium", program);
         fs::create_directory_symlink(CASCADIUM_BIN_DIR "/data", dir / "data");
-        std::ofstream(dir / "startup_options.xml") << "<?xml version=\"1.0\"?>\n<cascadium><startup_options particles_lifetime=\"1\"/></cascadium>";
+        std::ofstream(dir / "startup_options.xml")
+            << "<?xml version=\"1.0\"?>\n<cascadium><startup_options particles_lifetime=\"1\"/></cascadium>";
         const fs::path opener = dir / "browser" / "xdg-open";
         std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << (dir / "opened.txt").string() << "'\n";
         fs::permissions(opener, fs::perms::owner_all);
@@ -220,7 +221,9 @@ TEST_F(ScoreServerRun, PresetRunIsSubmittedStoredAndShown)
         if (!openedText.empty() && openedText.back() == '\n')
             openedText.pop_back();
         return std::regex_match(openedText, opened, page);
-    })) << "opened: " << openedText << "\n" << run.standardError() << server.log();
+    })) << "opened: "
+        << openedText << "\n"
+        << run.standardError() << server.log();
     const long long id = std::stoll(opened[1]);
 
     const std::string log = readFile(dir / "Cascadium_log.txt");
@@ -248,7 +251,8 @@ TEST_F(ScoreServerRun, PresetRunIsSubmittedStoredAndShown)
     // Damaged or oversized submissions change nothing.
     const long long before = scoreCount(dir / "scores.db");
     const std::string record = "1|2|3";
-    const std::string wrongSum = std::string(results::kSubmitPath) + "?d=" + results::encodeSubmission(record) + "&s=" + std::to_string(results::submissionCheckSum(record) + 1);
+    const std::string wrongSum = std::string(results::kSubmitPath) + "?d=" + results::encodeSubmission(record)
+        + "&s=" + std::to_string(results::submissionCheckSum(record) + 1);
     const auto refusedSum = client.Get(wrongSum);
     ASSERT_TRUE(refusedSum);
     EXPECT_EQ(refusedSum->status, 400);
@@ -260,7 +264,10 @@ TEST_F(ScoreServerRun, PresetRunIsSubmittedStoredAndShown)
     EXPECT_EQ(scoreCount(dir / "scores.db"), before);
 
     click(results, controlPixels(form, results::results_ids::kClose));
-    EXPECT_TRUE(waitFor([&] { return commandOutput("xdotool search --all --onlyvisible --pid " + std::to_string(run.pid()) + " --name '^" + kResultsTitle + "$'").empty(); }));
+    EXPECT_TRUE(waitFor([&] {
+        return commandOutput("xdotool search --all --onlyvisible --pid " + std::to_string(run.pid()) + " --name '^" + kResultsTitle + "$'")
+            .empty();
+    }));
     click(startup, controlPixels(dialogs::startupDialogTemplate(), dialogs::startup_ids::kQuit));
     ASSERT_EQ(run.exitStatus(), 0) << run.standardError();
 
@@ -268,7 +275,7 @@ TEST_F(ScoreServerRun, PresetRunIsSubmittedStoredAndShown)
     EXPECT_NE(options.find("submit_score_user_email=\"tester@example.org\""), std::string::npos) << options;
     EXPECT_NE(options.find("score_server=\"" + server.address() + "\""), std::string::npos) << options;
     for (const std::string& text : {options, readFile(dir / "Cascadium_log.txt"), run.standardError(), run.standardOutput(), server.log(),
-                                    readFile(dir / "scores.db")})
+             readFile(dir / "scores.db")})
         EXPECT_EQ(text.find(kPassword), std::string::npos);
     // The server logs paths, never the query with the record.
     EXPECT_NE(server.log().find("GET /benchmarks/cascadium_140_submit.php 200"), std::string::npos) << server.log();

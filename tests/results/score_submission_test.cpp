@@ -3,8 +3,8 @@
 #include "results/score_record.h"
 #include "results/score_submission.h"
 
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <thread>

@@ -40,10 +40,7 @@ results::SubmissionRecord sampleRecord()
     return r;
 }
 
-std::string sampleText()
-{
-    return results::formatSubmissionRecord(sampleRecord(), "02-42-AC-11-00-02");
-}
+std::string sampleText() { return results::formatSubmissionRecord(sampleRecord(), "02-42-AC-11-00-02"); }
 
 std::variant<ScoreEntry, SubmissionRefusal> check(const std::string& record)
 {
@@ -95,7 +92,8 @@ TEST(SubmissionCheck, RefusesDamagedRecords)
     } cases[] = {
         {"wrong check sum", results::encodeSubmission(good), std::to_string(results::submissionCheckSum(good) + 1)},
         {"check sum not a number", results::encodeSubmission(good), "abc"},
-        {"truncated", results::encodeSubmission(good.substr(0, good.size() / 2)), std::to_string(results::submissionCheckSum(good.substr(0, good.size() / 2)))},
+        {"truncated", results::encodeSubmission(good.substr(0, good.size() / 2)),
+            std::to_string(results::submissionCheckSum(good.substr(0, good.size() / 2)))},
         {"a field too many", results::encodeSubmission(good + "|x"), std::to_string(results::submissionCheckSum(good + "|x"))},
         {"non-numeric number", results::encodeSubmission(nonNumeric), std::to_string(results::submissionCheckSum(nonNumeric))},
         {"over-long nickname", results::encodeSubmission(longNickname), std::to_string(results::submissionCheckSum(longNickname))},

@@ -18,7 +18,7 @@ constexpr int kErrorUninitialized = 1;
 constexpr int kPstateUnknown = 32;
 
 fake_nvml::Table table = [] {
-    fake_nvml::Table t{};
+    fake_nvml::Table t {};
     std::strcpy(t.driverVersion, "550.54.14");
     t.deviceCount = 1;
     Device& d = t.devices[0];
@@ -49,12 +49,11 @@ fake_nvml::Table table = [] {
 
 bool started = false;
 
-bool failing(uint32_t call) {
-    return (table.failing & call) != 0;
-}
+bool failing(uint32_t call) { return (table.failing & call) != 0; }
 
 // The table's device behind a handle, when the library runs and the call works.
-Device* device(void* handle, uint32_t call) {
+Device* device(void* handle, uint32_t call)
+{
     Device* d = static_cast<Device*>(handle);
     if (!started || d < table.devices || d >= table.devices + table.deviceCount || (d->failing & call) != 0) {
         return nullptr;
@@ -62,7 +61,8 @@ Device* device(void* handle, uint32_t call) {
     return d;
 }
 
-int stateIndex(const Device& d, int state) {
+int stateIndex(const Device& d, int state)
+{
     for (unsigned i = 0; i < d.stateCount; ++i) {
         if (d.states[i] == state) {
             return static_cast<int>(i);
@@ -71,20 +71,25 @@ int stateIndex(const Device& d, int state) {
     return -1;
 }
 
-int init() {
+int init()
+{
     ++table.initCalls;
     started = table.initResult == kSuccess;
     return table.initResult;
 }
 
-int count(unsigned* value) {
-    if (!started || failing(Call::kCount)) return kErrorUninitialized;
+int count(unsigned* value)
+{
+    if (!started || failing(Call::kCount))
+        return kErrorUninitialized;
     *value = table.deviceCount;
     return kSuccess;
 }
 
-int handleByIndex(unsigned index, void** handle) {
-    if (!started || failing(Call::kHandle) || index >= table.deviceCount) return kErrorInvalidArgument;
+int handleByIndex(unsigned index, void** handle)
+{
+    if (!started || failing(Call::kHandle) || index >= table.deviceCount)
+        return kErrorInvalidArgument;
     *handle = &table.devices[index];
     return kSuccess;
 }
@@ -95,44 +100,38 @@ struct PciInfo {
     char busId[32];
 };
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-__attribute__((visibility("default"))) fake_nvml::Table* fakeNvmlTable() {
-    return &table;
-}
+__attribute__((visibility("default"))) fake_nvml::Table* fakeNvmlTable() { return &table; }
 
 #ifndef FAKE_NVML_OLD_LIBRARY
-__attribute__((visibility("default"))) int nvmlInit_v2() {
-    return init();
-}
-__attribute__((visibility("default"))) int nvmlDeviceGetCount_v2(unsigned* value) {
-    return count(value);
-}
-__attribute__((visibility("default"))) int nvmlDeviceGetHandleByIndex_v2(unsigned index, void** handle) {
+__attribute__((visibility("default"))) int nvmlInit_v2() { return init(); }
+__attribute__((visibility("default"))) int nvmlDeviceGetCount_v2(unsigned* value) { return count(value); }
+__attribute__((visibility("default"))) int nvmlDeviceGetHandleByIndex_v2(unsigned index, void** handle)
+{
     return handleByIndex(index, handle);
 }
 #else
-__attribute__((visibility("default"))) int nvmlInit() {
-    return init();
-}
-__attribute__((visibility("default"))) int nvmlDeviceGetCount(unsigned* value) {
-    return count(value);
-}
-__attribute__((visibility("default"))) int nvmlDeviceGetHandleByIndex(unsigned index, void** handle) {
+__attribute__((visibility("default"))) int nvmlInit() { return init(); }
+__attribute__((visibility("default"))) int nvmlDeviceGetCount(unsigned* value) { return count(value); }
+__attribute__((visibility("default"))) int nvmlDeviceGetHandleByIndex(unsigned index, void** handle)
+{
     return handleByIndex(index, handle);
 }
 #endif
 
-__attribute__((visibility("default"))) int nvmlShutdown() {
+__attribute__((visibility("default"))) int nvmlShutdown()
+{
     ++table.shutdownCalls;
     const bool wasStarted = started;
     started = false;
     return wasStarted ? kSuccess : kErrorUninitialized;
 }
 
-__attribute__((visibility("default"))) int nvmlSystemGetDriverVersion(char* version, unsigned length) {
+__attribute__((visibility("default"))) int nvmlSystemGetDriverVersion(char* version, unsigned length)
+{
     if (!started || failing(Call::kDriverVersion) || length < std::strlen(table.driverVersion) + 1) {
         return kErrorInvalidArgument;
     }
@@ -140,10 +139,12 @@ __attribute__((visibility("default"))) int nvmlSystemGetDriverVersion(char* vers
     return kSuccess;
 }
 
-__attribute__((visibility("default"))) int nvmlDeviceGetPciInfo_v3(void* handle, PciInfo* pci) {
+__attribute__((visibility("default"))) int nvmlDeviceGetPciInfo_v3(void* handle, PciInfo* pci)
+{
     const Device* d = device(handle, Call::kPciInfo);
-    if (d == nullptr) return kErrorInvalidArgument;
-    *pci = PciInfo{};
+    if (d == nullptr)
+        return kErrorInvalidArgument;
+    *pci = PciInfo {};
     pci->bus = d->bus;
     pci->pciDeviceId = d->pciDeviceId;
     pci->pciSubSystemId = d->pciSubSystemId;
@@ -151,72 +152,88 @@ __attribute__((visibility("default"))) int nvmlDeviceGetPciInfo_v3(void* handle,
     return kSuccess;
 }
 
-__attribute__((visibility("default"))) int nvmlDeviceGetName(void* handle, char* name, unsigned length) {
+__attribute__((visibility("default"))) int nvmlDeviceGetName(void* handle, char* name, unsigned length)
+{
     const Device* d = device(handle, Call::kName);
-    if (d == nullptr || length < std::strlen(d->name) + 1) return kErrorInvalidArgument;
+    if (d == nullptr || length < std::strlen(d->name) + 1)
+        return kErrorInvalidArgument;
     std::strcpy(name, d->name);
     return kSuccess;
 }
 
-__attribute__((visibility("default"))) int nvmlDeviceGetTemperature(void* handle, int sensor, unsigned* celsius) {
+__attribute__((visibility("default"))) int nvmlDeviceGetTemperature(void* handle, int sensor, unsigned* celsius)
+{
     const Device* d = device(handle, Call::kTemperature);
-    if (d == nullptr || sensor != 0) return kErrorInvalidArgument;
+    if (d == nullptr || sensor != 0)
+        return kErrorInvalidArgument;
     *celsius = d->temperature;
     return kSuccess;
 }
 
 #ifndef FAKE_NVML_OLD_LIBRARY
 // size in bytes, as documented.
-__attribute__((visibility("default"))) int nvmlDeviceGetSupportedPerformanceStates(void* handle, int* states,
-                                                                                   unsigned size) {
+__attribute__((visibility("default"))) int nvmlDeviceGetSupportedPerformanceStates(void* handle, int* states, unsigned size)
+{
     const Device* d = device(handle, Call::kSupportedStates);
-    if (d == nullptr) return kErrorNotSupported;
+    if (d == nullptr)
+        return kErrorNotSupported;
     const unsigned room = size / sizeof(int);
-    if (room < d->stateCount) return kErrorInvalidArgument;
+    if (room < d->stateCount)
+        return kErrorInvalidArgument;
     std::fill(states, states + room, kPstateUnknown);
     std::copy(d->states, d->states + d->stateCount, states);
     return kSuccess;
 }
 #endif
 
-__attribute__((visibility("default"))) int nvmlDeviceGetMinMaxClockOfPState(void* handle, int type, int state,
-                                                                            unsigned* minMhz, unsigned* maxMhz) {
+__attribute__((visibility("default"))) int nvmlDeviceGetMinMaxClockOfPState(
+    void* handle, int type, int state, unsigned* minMhz, unsigned* maxMhz)
+{
     const Device* d = device(handle, Call::kMinMaxClock);
     const int i = d != nullptr ? stateIndex(*d, state) : -1;
-    if (i < 0 || type < 0 || type > 2) return kErrorNotSupported;
+    if (i < 0 || type < 0 || type > 2)
+        return kErrorNotSupported;
     const unsigned* clocks[] = {d->stateGraphicsMhz, d->stateSmMhz, d->stateMemoryMhz};
     *minMhz = clocks[type][i] / 2;
     *maxMhz = clocks[type][i];
     return kSuccess;
 }
 
-__attribute__((visibility("default"))) int nvmlDeviceGetPerformanceState(void* handle, int* state) {
+__attribute__((visibility("default"))) int nvmlDeviceGetPerformanceState(void* handle, int* state)
+{
     const Device* d = device(handle, Call::kPerformanceState);
-    if (d == nullptr) return kErrorNotSupported;
+    if (d == nullptr)
+        return kErrorNotSupported;
     *state = d->currentState;
     return kSuccess;
 }
 
-__attribute__((visibility("default"))) int nvmlDeviceGetClockInfo(void* handle, int type, unsigned* mhz) {
+__attribute__((visibility("default"))) int nvmlDeviceGetClockInfo(void* handle, int type, unsigned* mhz)
+{
     const Device* d = device(handle, Call::kClock);
-    if (d == nullptr || type < 0 || type > 2) return kErrorNotSupported;
+    if (d == nullptr || type < 0 || type > 2)
+        return kErrorNotSupported;
     const unsigned clocks[] = {d->graphicsMhz, d->smMhz, d->memoryMhz};
     *mhz = clocks[type];
     return kSuccess;
 }
 
-__attribute__((visibility("default"))) int nvmlDeviceGetMaxClockInfo(void* handle, int type, unsigned* mhz) {
+__attribute__((visibility("default"))) int nvmlDeviceGetMaxClockInfo(void* handle, int type, unsigned* mhz)
+{
     const Device* d = device(handle, Call::kMaxClock);
-    if (d == nullptr || type < 0 || type > 2) return kErrorNotSupported;
+    if (d == nullptr || type < 0 || type > 2)
+        return kErrorNotSupported;
     const unsigned clocks[] = {d->maxGraphicsMhz, d->maxSmMhz, d->maxMemoryMhz};
     *mhz = clocks[type];
     return kSuccess;
 }
 
 #ifndef FAKE_NVML_OLD_LIBRARY
-__attribute__((visibility("default"))) int nvmlDeviceGetFanSpeed(void* handle, unsigned* percent) {
+__attribute__((visibility("default"))) int nvmlDeviceGetFanSpeed(void* handle, unsigned* percent)
+{
     const Device* d = device(handle, Call::kFan);
-    if (d == nullptr) return kErrorNotSupported;
+    if (d == nullptr)
+        return kErrorNotSupported;
     *percent = d->fanPercent;
     return kSuccess;
 }
@@ -226,18 +243,21 @@ struct Utilization {
     unsigned gpu, memory;
 };
 
-__attribute__((visibility("default"))) int nvmlDeviceGetUtilizationRates(void* handle, Utilization* utilization) {
+__attribute__((visibility("default"))) int nvmlDeviceGetUtilizationRates(void* handle, Utilization* utilization)
+{
     const Device* d = device(handle, Call::kUtilization);
-    if (d == nullptr) return kErrorNotSupported;
+    if (d == nullptr)
+        return kErrorNotSupported;
     *utilization = {d->gpuPercent, d->memoryControllerPercent};
     return kSuccess;
 }
 
 #ifndef FAKE_NVML_OLD_LIBRARY
-__attribute__((visibility("default"))) int nvmlDeviceGetDecoderUtilization(void* handle, unsigned* percent,
-                                                                           unsigned* periodUs) {
+__attribute__((visibility("default"))) int nvmlDeviceGetDecoderUtilization(void* handle, unsigned* percent, unsigned* periodUs)
+{
     const Device* d = device(handle, Call::kDecoder);
-    if (d == nullptr) return kErrorNotSupported;
+    if (d == nullptr)
+        return kErrorNotSupported;
     *percent = d->decoderPercent;
     *periodUs = 167000;
     return kSuccess;
@@ -247,12 +267,14 @@ struct Memory {
     unsigned long long total, free, used;
 };
 
-__attribute__((visibility("default"))) int nvmlDeviceGetMemoryInfo(void* handle, Memory* memory) {
+__attribute__((visibility("default"))) int nvmlDeviceGetMemoryInfo(void* handle, Memory* memory)
+{
     const Device* d = device(handle, Call::kMemory);
-    if (d == nullptr) return kErrorNotSupported;
+    if (d == nullptr)
+        return kErrorNotSupported;
     *memory = {d->memoryTotal, d->memoryFree, d->memoryTotal - d->memoryFree};
     return kSuccess;
 }
 #endif
 
-}  // extern "C"
+} // extern "C"

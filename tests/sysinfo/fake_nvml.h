@@ -31,9 +31,9 @@ constexpr int kMaxDevices = 4;
 constexpr int kMaxStates = 16;
 
 struct Device {
-    unsigned pciDeviceId;     // vendor low, device high
-    unsigned pciSubSystemId;  // subsystem vendor low, subsystem high
-    char busId[32];           // "00000000:01:00.0"
+    unsigned pciDeviceId; // vendor low, device high
+    unsigned pciSubSystemId; // subsystem vendor low, subsystem high
+    char busId[32]; // "00000000:01:00.0"
     unsigned bus;
     char name[96];
     unsigned temperature;
@@ -46,18 +46,18 @@ struct Device {
     unsigned fanPercent;
     unsigned gpuPercent, memoryControllerPercent, decoderPercent;
     unsigned long long memoryTotal, memoryFree;
-    uint32_t failing;  // Call bits
+    uint32_t failing; // Call bits
 };
 
 struct Table {
-    int initResult;  // 0: the library starts
+    int initResult; // 0: the library starts
     char driverVersion[80];
     unsigned deviceCount;
     Device devices[kMaxDevices];
-    uint32_t failing;  // Call bits for the calls not about one device
+    uint32_t failing; // Call bits for the calls not about one device
     int initCalls, shutdownCalls;
 };
 
-}  // namespace fake_nvml
+} // namespace fake_nvml
 
 extern "C" fake_nvml::Table* fakeNvmlTable();

@@ -9,7 +9,9 @@
 
 namespace sysinfo_test {
 
-FakeNvmlLibrary::FakeNvmlLibrary(std::string path) : path_(std::move(path)) {
+FakeNvmlLibrary::FakeNvmlLibrary(std::string path)
+    : path_(std::move(path))
+{
     handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
         throw std::runtime_error("cannot load " + path_);
@@ -19,15 +21,14 @@ FakeNvmlLibrary::FakeNvmlLibrary(std::string path) : path_(std::move(path)) {
         throw std::runtime_error(path_ + " has no answer table");
     }
     table_ = tableOf();
-    *table_ = fake_nvml::Table{};
+    *table_ = fake_nvml::Table {};
 }
 
-FakeNvmlLibrary::~FakeNvmlLibrary() {
-    dlclose(handle_);
-}
+FakeNvmlLibrary::~FakeNvmlLibrary() { dlclose(handle_); }
 
-fake_nvml::Device fakeDevice(unsigned pciDeviceId, unsigned bus, const char* name) {
-    fake_nvml::Device d{};
+fake_nvml::Device fakeDevice(unsigned pciDeviceId, unsigned bus, const char* name)
+{
+    fake_nvml::Device d {};
     d.pciDeviceId = pciDeviceId;
     d.bus = bus;
     std::snprintf(d.busId, sizeof d.busId, "00000000:%02X:00.0", bus);
@@ -35,4 +36,4 @@ fake_nvml::Device fakeDevice(unsigned pciDeviceId, unsigned bus, const char* nam
     return d;
 }
 
-}  // namespace sysinfo_test
+} // namespace sysinfo_test

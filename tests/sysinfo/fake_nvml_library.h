@@ -27,4 +27,4 @@ private:
 // A device of the table with its ids, bus, name and one level per state.
 fake_nvml::Device fakeDevice(unsigned pciDeviceId, unsigned bus, const char* name);
 
-}  // namespace sysinfo_test
+} // namespace sysinfo_test

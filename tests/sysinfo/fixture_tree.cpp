@@ -9,7 +9,8 @@
 
 namespace sysinfo_test {
 
-FixtureTree::FixtureTree() {
+FixtureTree::FixtureTree()
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "kestrix-fixture-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a fixture directory");
@@ -17,30 +18,33 @@ FixtureTree::FixtureTree() {
     root_ = pattern;
 }
 
-FixtureTree::~FixtureTree() {
+FixtureTree::~FixtureTree()
+{
     std::error_code error;
     std::filesystem::remove_all(root_, error);
 }
 
-void FixtureTree::write(const std::string& relativePath, const std::string& content) const {
+void FixtureTree::write(const std::string& relativePath, const std::string& content) const
+{
     const auto path = root_ / relativePath;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
 }
 
-void FixtureTree::link(const std::string& relativePath, const std::string& relativeTarget) const {
+void FixtureTree::link(const std::string& relativePath, const std::string& relativeTarget) const
+{
     const auto path = root_ / relativePath;
     std::filesystem::create_directories(path.parent_path());
     std::filesystem::create_directories(root_ / relativeTarget);
     std::filesystem::create_directory_symlink(root_ / relativeTarget, path);
 }
 
-void FixtureTree::addPciFunction(const PciFunction& f) const {
+void FixtureTree::addPciFunction(const PciFunction& f) const
+{
     const std::string dir = "sys/bus/pci/devices/" + f.slot + "/";
-    const std::pair<const char*, const std::string*> attributes[] = {
-        {"class", &f.pciClass}, {"vendor", &f.vendor}, {"device", &f.device},
-        {"subsystem_vendor", &f.subsystemVendor}, {"subsystem_device", &f.subsystemDevice},
-        {"revision", &f.revision}, {"boot_vga", &f.bootVga}};
+    const std::pair<const char*, const std::string*> attributes[]
+        = {{"class", &f.pciClass}, {"vendor", &f.vendor}, {"device", &f.device}, {"subsystem_vendor", &f.subsystemVendor},
+            {"subsystem_device", &f.subsystemDevice}, {"revision", &f.revision}, {"boot_vga", &f.bootVga}};
     for (const auto& [name, value] : attributes) {
         if (!value->empty()) {
             write(dir + name, *value + "\n");
@@ -53,15 +57,16 @@ void FixtureTree::addPciFunction(const PciFunction& f) const {
     }
 }
 
-Kestrixnm::SystemRoots FixtureTree::roots() const {
+Kestrixnm::SystemRoots FixtureTree::roots() const
+{
     Kestrixnm::SystemRoots roots;
     roots.sysfsRoot = root_ / "sys";
     roots.procfsRoot = root_ / "proc";
     roots.osReleasePath = root_ / "etc/os-release";
     roots.pciIdsPath = root_ / "pci.ids";
-    roots.displayName = ":9871";  // no X server listens there
+    roots.displayName = ":9871"; // no X server listens there
     roots.readCpuidBrand = false;
     return roots;
 }
 
-}  // namespace sysinfo_test
+} // namespace sysinfo_test

@@ -10,9 +10,9 @@
 namespace sysinfo_test {
 
 struct PciFunction {
-    std::string slot;  // e.g. 0000:01:00.0
+    std::string slot; // e.g. 0000:01:00.0
     std::string pciClass, vendor, device, subsystemVendor, subsystemDevice, revision, bootVga;
-    std::string driver;  // bound kernel driver, empty for none
+    std::string driver; // bound kernel driver, empty for none
 };
 
 class FixtureTree {
@@ -36,4 +36,4 @@ private:
     std::filesystem::path root_;
 };
 
-}  // namespace sysinfo_test
+} // namespace sysinfo_test

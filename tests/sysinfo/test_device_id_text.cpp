@@ -6,7 +6,8 @@
 namespace Kestrixnm {
 namespace {
 
-TEST(DeviceIdText, Hex4ReadsUpperAndLowerCaseAlike) {
+TEST(DeviceIdText, Hex4ReadsUpperAndLowerCaseAlike)
+{
     EXPECT_EQ(hex4('1', '0', 'D', 'E'), 0x10DE);
     EXPECT_EQ(hex4('1', '0', 'd', 'e'), 0x10DE);
     EXPECT_EQ(hex4('6', '8', 'f', '9'), 0x68F9);
@@ -15,7 +16,8 @@ TEST(DeviceIdText, Hex4ReadsUpperAndLowerCaseAlike) {
     EXPECT_EQ(hex4('0', '0', '0', 'G'), 16);
 }
 
-TEST(DeviceIdText, ReadsTheIdsOfAnAmdBoard) {
+TEST(DeviceIdText, ReadsTheIdsOfAnAmdBoard)
+{
     const AdapterIds ids = parseDeviceIdText("PCI\\VEN_1002&DEV_68F9&SUBSYS_21261002&REV_00");
     EXPECT_EQ(ids.vendorId, 0x1002);
     EXPECT_EQ(ids.deviceId, 0x68F9);
@@ -24,7 +26,8 @@ TEST(DeviceIdText, ReadsTheIdsOfAnAmdBoard) {
     EXPECT_EQ(ids.revisionText, "00");
 }
 
-TEST(DeviceIdText, FormsSubsystemDeviceBeforeSubsystemVendor) {
+TEST(DeviceIdText, FormsSubsystemDeviceBeforeSubsystemVendor)
+{
     const std::string text = formatDeviceIdText(0x10de, 0x640, 0xc960, 0x1043, 0xa1);
     EXPECT_EQ(text, "PCI\\VEN_10DE&DEV_0640&SUBSYS_C9601043&REV_A1");
     const AdapterIds ids = parseDeviceIdText(text);
@@ -34,7 +37,8 @@ TEST(DeviceIdText, FormsSubsystemDeviceBeforeSubsystemVendor) {
     EXPECT_EQ(ids.subsysSecond, 0x1043);
 }
 
-TEST(DeviceIdText, ShortTextsLeaveTheMissingIdsUnknown) {
+TEST(DeviceIdText, ShortTextsLeaveTheMissingIdsUnknown)
+{
     const struct {
         const char* text;
         int vendor, device, first, second;
@@ -53,5 +57,5 @@ TEST(DeviceIdText, ShortTextsLeaveTheMissingIdsUnknown) {
     }
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

@@ -11,14 +11,16 @@
 namespace Kestrixnm {
 namespace {
 
-std::string contentOf(const std::filesystem::path& path) {
+std::string contentOf(const std::filesystem::path& path)
+{
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
 
-TEST(DiagLog, DisabledLogsWriteNothing) {
+TEST(DiagLog, DisabledLogsWriteNothing)
+{
     sysinfo_test::FixtureTree tree;
     const auto path = tree.root() / "off.log";
     {
@@ -31,7 +33,8 @@ TEST(DiagLog, DisabledLogsWriteNothing) {
     EXPECT_FALSE(amdDiagLog().enabled());
 }
 
-TEST(DiagLog, EnabledLogWritesStampedLines) {
+TEST(DiagLog, EnabledLogWritesStampedLines)
+{
     sysinfo_test::FixtureTree tree;
     const auto path = tree.root() / "on.log";
     tree.write("on.log", "earlier\n");
@@ -47,5 +50,5 @@ TEST(DiagLog, EnabledLogWritesStampedLines) {
     EXPECT_EQ(contentOf(path), "");
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

@@ -9,7 +9,8 @@ namespace {
 
 using sysinfo_test::FixtureTree;
 
-TEST(DriverTexts, KernelDriverWithModuleVersionOrKernelRelease) {
+TEST(DriverTexts, KernelDriverWithModuleVersionOrKernelRelease)
+{
     FixtureTree tree;
     const auto roots = tree.roots();
     tree.write("sys/module/nvidia/version", "550.54.14\n");
@@ -21,7 +22,8 @@ TEST(DriverTexts, KernelDriverWithModuleVersionOrKernelRelease) {
     EXPECT_EQ(kernelDriverVersion(bare.roots().sysfsRoot, bare.roots().procfsRoot, "i915"), "i915");
 }
 
-TEST(DriverTexts, OpenGlDriverTextIsWhatFollowsTheVersion) {
+TEST(DriverTexts, OpenGlDriverTextIsWhatFollowsTheVersion)
+{
     const struct {
         const char* glVersion;
         const char* expected;
@@ -37,7 +39,8 @@ TEST(DriverTexts, OpenGlDriverTextIsWhatFollowsTheVersion) {
     }
 }
 
-TEST(DriverTexts, DescriptionForms) {
+TEST(DriverTexts, DescriptionForms)
+{
     DriverTexts generic;
     generic.driverVersion = "amdgpu 6.1.0-18-amd64";
     generic.openGlDriverName = "Mesa 23.2.1";
@@ -51,7 +54,7 @@ TEST(DriverTexts, DescriptionForms) {
     plain.driverVersion = "i915 6.1.0";
     DriverTexts none;
     none.driverVersion.clear();
-    DriverTexts unknownKernel;  // software renderer: no kernel driver
+    DriverTexts unknownKernel; // software renderer: no kernel driver
     unknownKernel.openGlDriverName = "Mesa 22.3.6";
 
     const struct {
@@ -61,7 +64,7 @@ TEST(DriverTexts, DescriptionForms) {
         const char* expected;
     } cases[] = {
         {kVendorNvidia, "550.54.14", generic, "Forceware 550.54.14 - GL:Mesa 23.2.1"},
-        {kVendorNvidia, "", plain, "i915 6.1.0"},  // no NVIDIA driver version: generic form
+        {kVendorNvidia, "", plain, "i915 6.1.0"}, // no NVIDIA driver version: generic form
         {kVendorAmd, "", catalyst, "amdgpu 6.1.0-18-amd64 - Catalyst 11.4 (3-15-2011)"},
         {kVendorAmd, "", generic, "amdgpu 6.1.0-18-amd64 - GL:Mesa 23.2.1"},
         {kVendorAmd, "", dated, "amdgpu 6.1.0-18-amd64 (2024-02-01)"},
@@ -74,5 +77,5 @@ TEST(DriverTexts, DescriptionForms) {
     }
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

@@ -11,7 +11,8 @@
 namespace Kestrixnm {
 namespace {
 
-TEST(EglProbe, ReadsTheDriverWithoutADisplay) {
+TEST(EglProbe, ReadsTheDriverWithoutADisplay)
+{
     unsetenv("DISPLAY");
     EglProbeContext context;
     GlProbeResult result;
@@ -26,18 +27,19 @@ TEST(EglProbe, ReadsTheDriverWithoutADisplay) {
     EXPECT_FALSE(result.renderer.empty());
     EXPECT_GT(result.glExtensionCount, 10);
     EXPECT_GT(result.glxExtensionCount, 0) << "the EGL display's extensions follow OpenGL's";
-    EXPECT_TRUE(result.flags[25]);  // OpenGL 2.0
+    EXPECT_TRUE(result.flags[25]); // OpenGL 2.0
     for (std::size_t i = 1; i < result.msaaModes.size(); ++i) {
         EXPECT_GT(result.msaaModes[i].samples, result.msaaModes[i - 1].samples);
     }
     context.release();
     EXPECT_FALSE(context.ready());
-    context.release();  // twice is harmless
+    context.release(); // twice is harmless
 }
 
-TEST(EglProbe, FacadeProbesThroughEglWhenNoDisplayIsNamed) {
+TEST(EglProbe, FacadeProbesThroughEglWhenNoDisplayIsNamed)
+{
     unsetenv("DISPLAY");
-    sysinfo_test::FixtureTree tree;  // no PCI display controller
+    sysinfo_test::FixtureTree tree; // no PCI display controller
     SystemRoots roots = tree.roots();
     roots.displayName.clear();
     KestrixInfo* info = KestrixInfo::getInstance();
@@ -50,5 +52,5 @@ TEST(EglProbe, FacadeProbesThroughEglWhenNoDisplayIsNamed) {
     EXPECT_TRUE(info->shutdown());
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

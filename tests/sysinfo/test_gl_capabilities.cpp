@@ -10,7 +10,8 @@
 namespace Kestrixnm {
 namespace {
 
-CapabilityInputs inputsWith(std::set<std::string> glew, std::set<std::string> listed, GlVersion version) {
+CapabilityInputs inputsWith(std::set<std::string> glew, std::set<std::string> listed, GlVersion version)
+{
     CapabilityInputs in;
     in.glewHas = [glew](std::string_view name) { return glew.count(std::string(name)) > 0; };
     in.listed = [listed](std::string_view name) { return listed.count(std::string(name)) > 0; };
@@ -18,7 +19,8 @@ CapabilityInputs inputsWith(std::set<std::string> glew, std::set<std::string> li
     return in;
 }
 
-std::set<int> setFlags(const CapabilityFlags& flags) {
+std::set<int> setFlags(const CapabilityFlags& flags)
+{
     std::set<int> set;
     for (int i = 0; i < kCapabilityCount; ++i) {
         if (flags[static_cast<std::size_t>(i)]) {
@@ -28,19 +30,21 @@ std::set<int> setFlags(const CapabilityFlags& flags) {
     return set;
 }
 
-TEST(GlCapabilities, VersionFlagsOfOpenGl41) {
+TEST(GlCapabilities, VersionFlagsOfOpenGl41)
+{
     const auto flags = setFlags(evaluateCapabilities(inputsWith({}, {}, {4, 1})));
-    EXPECT_EQ(flags, (std::set<int>{6, 13, 23, 25, 42, 43, 46, 47}));
+    EXPECT_EQ(flags, (std::set<int> {6, 13, 23, 25, 42, 43, 46, 47}));
 }
 
-TEST(GlCapabilities, VersionFlagsOfOlderVersions) {
-    EXPECT_EQ(setFlags(evaluateCapabilities(inputsWith({}, {}, {1, 1}))), std::set<int>{});
-    EXPECT_EQ(setFlags(evaluateCapabilities(inputsWith({}, {}, {1, 4}))), (std::set<int>{6, 13}));
-    EXPECT_EQ(setFlags(evaluateCapabilities(inputsWith({}, {}, {3, 3}))),
-              (std::set<int>{6, 13, 23, 25, 42, 43, 44, 45}));
+TEST(GlCapabilities, VersionFlagsOfOlderVersions)
+{
+    EXPECT_EQ(setFlags(evaluateCapabilities(inputsWith({}, {}, {1, 1}))), std::set<int> {});
+    EXPECT_EQ(setFlags(evaluateCapabilities(inputsWith({}, {}, {1, 4}))), (std::set<int> {6, 13}));
+    EXPECT_EQ(setFlags(evaluateCapabilities(inputsWith({}, {}, {3, 3}))), (std::set<int> {6, 13, 23, 25, 42, 43, 44, 45}));
 }
 
-TEST(GlCapabilities, ExtensionFlags) {
+TEST(GlCapabilities, ExtensionFlags)
+{
     const struct {
         std::set<std::string> glew;
         std::set<std::string> listed;
@@ -60,7 +64,8 @@ TEST(GlCapabilities, ExtensionFlags) {
     }
 }
 
-TEST(GlCapabilities, FlagsThatNeedLimitsToo) {
+TEST(GlCapabilities, FlagsThatNeedLimitsToo)
+{
     auto combine = inputsWith({"GL_ARB_texture_env_combine", "GL_ARB_texture_env_dot3"}, {}, {1, 1});
     combine.textureUnits = 2;
     EXPECT_FALSE(evaluateCapabilities(combine)[7]);
@@ -76,7 +81,8 @@ TEST(GlCapabilities, FlagsThatNeedLimitsToo) {
     EXPECT_FALSE(evaluateCapabilities(drawBuffers)[27]);
 }
 
-TEST(GlCapabilities, ParsesTheVersionText) {
+TEST(GlCapabilities, ParsesTheVersionText)
+{
     EXPECT_EQ(parseGlVersion("2.1 Mesa 7.0", 0, 0)->minor, 1);
     EXPECT_EQ(parseGlVersion("2.1 Mesa 7.0", 0, 0)->major, 2);
     const auto modern = parseGlVersion("4.5 (Compatibility Profile) Mesa 22.3.6", 4, 5);
@@ -87,7 +93,8 @@ TEST(GlCapabilities, ParsesTheVersionText) {
     EXPECT_FALSE(parseGlVersion("OpenGL ES 3.2", 3, 2).has_value());
 }
 
-FrameBufferConfig qualifying(int format, int samples) {
+FrameBufferConfig qualifying(int format, int samples)
+{
     FrameBufferConfig c;
     c.format = format;
     c.supportsGl = c.accelerated = c.drawToWindow = c.doubleBuffered = c.rgba = true;
@@ -99,9 +106,10 @@ FrameBufferConfig qualifying(int format, int samples) {
     return c;
 }
 
-TEST(GlCapabilities, MsaaModesHaveStrictlyIncreasingSamples) {
-    std::vector<FrameBufferConfig> configs = {qualifying(10, 0), qualifying(11, 2), qualifying(12, 4),
-                                              qualifying(13, 8), qualifying(14, 4)};
+TEST(GlCapabilities, MsaaModesHaveStrictlyIncreasingSamples)
+{
+    std::vector<FrameBufferConfig> configs
+        = {qualifying(10, 0), qualifying(11, 2), qualifying(12, 4), qualifying(13, 8), qualifying(14, 4)};
     FrameBufferConfig slow = qualifying(15, 16);
     slow.accelerated = false;
     FrameBufferConfig shallow = qualifying(16, 16);
@@ -124,7 +132,8 @@ TEST(GlCapabilities, MsaaModesHaveStrictlyIncreasingSamples) {
     EXPECT_EQ(chooseMsaaFormat({}, -1), 0);
 }
 
-TEST(GlCapabilities, VendorKindFromTheOpenGlVendor) {
+TEST(GlCapabilities, VendorKindFromTheOpenGlVendor)
+{
     EXPECT_EQ(vendorKindFromGlVendor("NVIDIA Corporation"), kVendorNvidia);
     EXPECT_EQ(vendorKindFromGlVendor("ATI Technologies Inc."), kVendorAmd);
     EXPECT_EQ(vendorKindFromGlVendor("AMD"), kVendorAmd);
@@ -133,5 +142,5 @@ TEST(GlCapabilities, VendorKindFromTheOpenGlVendor) {
     EXPECT_EQ(vendorKindFromGlVendor("Mesa/X.org"), kVendorOther);
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

@@ -16,16 +16,18 @@
 namespace Kestrixnm {
 namespace {
 
-bool haveDisplay() {
+bool haveDisplay()
+{
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != '\0';
 }
 
-TEST(GlxProbe, ReadsTheDriverOfTheDisplay) {
+TEST(GlxProbe, ReadsTheDriverOfTheDisplay)
+{
     ASSERT_TRUE(haveDisplay()) << "needs an X display (the suite runs under Xvfb)";
     GlxProbeContext context;
     GlProbeResult result;
-    ASSERT_TRUE(context.create(GlProbeRequest{}, result));
+    ASSERT_TRUE(context.create(GlProbeRequest {}, result));
     EXPECT_TRUE(context.ready());
     EXPECT_TRUE(result.versionRead);
     EXPECT_GE(result.version.major, 2);
@@ -35,8 +37,8 @@ TEST(GlxProbe, ReadsTheDriverOfTheDisplay) {
     EXPECT_GT(result.glxExtensionCount, 0);
     EXPECT_TRUE(hasExtension(result.extensions, "GLX_ARB_create_context"));
     EXPECT_GE(result.maxViewportWidth, 1024);
-    EXPECT_TRUE(result.flags[25]);  // OpenGL 2.0
-    EXPECT_TRUE(result.flags[24]);  // point sprites
+    EXPECT_TRUE(result.flags[25]); // OpenGL 2.0
+    EXPECT_TRUE(result.flags[24]); // point sprites
     for (std::size_t i = 1; i < result.msaaModes.size(); ++i) {
         EXPECT_GT(result.msaaModes[i].samples, result.msaaModes[i - 1].samples);
     }
@@ -45,11 +47,12 @@ TEST(GlxProbe, ReadsTheDriverOfTheDisplay) {
     EXPECT_FALSE(context.ready());
 }
 
-TEST(GlxProbe, ExtensionFlagsFollowTheDriversList) {
+TEST(GlxProbe, ExtensionFlagsFollowTheDriversList)
+{
     ASSERT_TRUE(haveDisplay()) << "needs an X display (the suite runs under Xvfb)";
     GlxProbeContext context;
     GlProbeResult result;
-    ASSERT_TRUE(context.create(GlProbeRequest{}, result));
+    ASSERT_TRUE(context.create(GlProbeRequest {}, result));
     const struct {
         int flag;
         std::vector<const char*> anyOf;
@@ -68,19 +71,21 @@ TEST(GlxProbe, ExtensionFlagsFollowTheDriversList) {
         {38, {"GL_ATI_separate_stencil"}},
     };
     for (const auto& f : flags) {
-        const bool listed = std::any_of(f.anyOf.begin(), f.anyOf.end(),
-                                        [&](const char* name) { return hasExtension(result.extensions, name); });
+        const bool listed
+            = std::any_of(f.anyOf.begin(), f.anyOf.end(), [&](const char* name) { return hasExtension(result.extensions, name); });
         EXPECT_EQ(result.flags[static_cast<std::size_t>(f.flag)], listed) << "flag " << f.flag;
     }
 }
 
 int countedXErrors = 0;
-int countXError(Display*, XErrorEvent*) {
+int countXError(Display*, XErrorEvent*)
+{
     ++countedXErrors;
     return 0;
 }
 
-TEST(GlxProbe, TrapsOnlyItsOwnXErrors) {
+TEST(GlxProbe, TrapsOnlyItsOwnXErrors)
+{
     ASSERT_TRUE(haveDisplay()) << "needs an X display (the suite runs under Xvfb)";
     Display* own = XOpenDisplay(nullptr);
     ASSERT_NE(own, nullptr);
@@ -89,7 +94,7 @@ TEST(GlxProbe, TrapsOnlyItsOwnXErrors) {
     {
         GlxProbeContext context;
         GlProbeResult result;
-        ASSERT_TRUE(context.create(GlProbeRequest{}, result));
+        ASSERT_TRUE(context.create(GlProbeRequest {}, result));
         // An error on another connection still reaches the handler installed before.
         XDestroyWindow(own, 0x7FFFFF);
         XSync(own, False);
@@ -101,8 +106,9 @@ TEST(GlxProbe, TrapsOnlyItsOwnXErrors) {
     XCloseDisplay(own);
 }
 
-TEST(GlxProbe, RefusesAnEmptyWindow) {
-    for (const auto& [width, height] : {std::pair{0, 32}, std::pair{32, 0}, std::pair{-5, 32}}) {
+TEST(GlxProbe, RefusesAnEmptyWindow)
+{
+    for (const auto& [width, height] : {std::pair {0, 32}, std::pair {32, 0}, std::pair {-5, 32}}) {
         GlxProbeContext context;
         GlProbeResult result;
         GlProbeRequest request;
@@ -113,7 +119,8 @@ TEST(GlxProbe, RefusesAnEmptyWindow) {
     }
 }
 
-TEST(GlxProbe, AttributeContextForOpenGl3) {
+TEST(GlxProbe, AttributeContextForOpenGl3)
+{
     ASSERT_TRUE(haveDisplay()) << "needs an X display (the suite runs under Xvfb)";
     GlxProbeContext context;
     GlProbeResult result;
@@ -126,7 +133,8 @@ TEST(GlxProbe, AttributeContextForOpenGl3) {
     EXPECT_GE(result.version.major, 3);
 }
 
-TEST(GlxProbe, NoDisplayMakesNoContext) {
+TEST(GlxProbe, NoDisplayMakesNoContext)
+{
     GlxProbeContext context;
     GlProbeResult result;
     GlProbeRequest request;
@@ -136,9 +144,10 @@ TEST(GlxProbe, NoDisplayMakesNoContext) {
     EXPECT_FALSE(result.versionRead);
 }
 
-TEST(GlxProbe, SoftwareRendererIsThePrimaryAdapter) {
+TEST(GlxProbe, SoftwareRendererIsThePrimaryAdapter)
+{
     ASSERT_TRUE(haveDisplay()) << "needs an X display (the suite runs under Xvfb)";
-    sysinfo_test::FixtureTree tree;  // no PCI display controller
+    sysinfo_test::FixtureTree tree; // no PCI display controller
     SystemRoots roots = tree.roots();
     roots.displayName.clear();
     KestrixInfo* info = KestrixInfo::getInstance();
@@ -157,5 +166,5 @@ TEST(GlxProbe, SoftwareRendererIsThePrimaryAdapter) {
     EXPECT_TRUE(info->shutdown());
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

@@ -6,7 +6,8 @@
 namespace Kestrixnm {
 namespace {
 
-TEST(GpuEntry, VendorKinds) {
+TEST(GpuEntry, VendorKinds)
+{
     EXPECT_EQ(vendorKindFromId(-1), kVendorUnknown);
     EXPECT_EQ(vendorKindFromId(0x10DE), kVendorNvidia);
     EXPECT_EQ(vendorKindFromId(0x1002), kVendorAmd);
@@ -15,7 +16,8 @@ TEST(GpuEntry, VendorKinds) {
     EXPECT_EQ(vendorKindFromId(0x1AF4), kVendorOther);
 }
 
-TEST(GpuEntry, SortByBusIdKeepsEqualBusIdsInOrder) {
+TEST(GpuEntry, SortByBusIdKeepsEqualBusIdsInOrder)
+{
     GpuList gpus;
     EXPECT_FALSE(sortGpusByBusId(gpus));
     const struct {
@@ -33,10 +35,11 @@ TEST(GpuEntry, SortByBusIdKeepsEqualBusIdsInOrder) {
     for (const auto& gpu : gpus) {
         names.push_back(gpu->name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"none", "a1", "a2", "a3", "b", "c"}));
+    EXPECT_EQ(names, (std::vector<std::string> {"none", "a1", "a2", "a3", "b", "c"}));
 }
 
-TEST(GpuEntry, StartsWithTheMissingReadings) {
+TEST(GpuEntry, StartsWithTheMissingReadings)
+{
     const GpuEntry gpu;
     EXPECT_EQ(gpu.name, "unknown");
     EXPECT_EQ(gpu.busId, -1);
@@ -45,5 +48,5 @@ TEST(GpuEntry, StartsWithTheMissingReadings) {
     EXPECT_TRUE(gpu.perfLevels.empty());
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

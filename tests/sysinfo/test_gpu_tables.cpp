@@ -11,12 +11,13 @@ namespace {
 
 struct NameCase {
     int vendor, device, subsystem;
-    const char* expected;  // null: not listed
+    const char* expected; // null: not listed
 };
 
-TEST(GpuTables, NamesGpusByVendorDeviceAndSubsystem) {
+TEST(GpuTables, NamesGpusByVendorDeviceAndSubsystem)
+{
     const NameCase cases[] = {
-        {0x10DE, 0x0291, 0, "NVIDIA GeForce 7900 GTO"},  // the second 0x0291 row is never found
+        {0x10DE, 0x0291, 0, "NVIDIA GeForce 7900 GTO"}, // the second 0x0291 row is never found
         {0x10DE, 0x0090, 0, "NVIDIA GeForce 7800 GTX"},
         {0x10DE, 0x2684, 0, "NVIDIA GeForce RTX 4090"},
         {0x1002, 0x68F9, 0x2126, "ATI Radeon HD 6350"},
@@ -25,8 +26,8 @@ TEST(GpuTables, NamesGpusByVendorDeviceAndSubsystem) {
         {0x1002, 0x744C, 0, "AMD Radeon RX 7900 XT/7900 XTX"},
         {0x8086, 0x0102, 0, "Intel HD Graphics 2000"},
         {0x5333, 0x9042, 0, "S3 Graphics Chrome 430/440 Series"},
-        {0x1039, 0x6330, 0, nullptr},  // vendor without a table
-        {0x10DE, 0x0000, 0, nullptr},  // the zero row ends the table
+        {0x1039, 0x6330, 0, nullptr}, // vendor without a table
+        {0x10DE, 0x0000, 0, nullptr}, // the zero row ends the table
         {0x10DE, 0xFFFF, 0, nullptr},
     };
     for (const NameCase& c : cases) {
@@ -42,7 +43,8 @@ TEST(GpuTables, NamesGpusByVendorDeviceAndSubsystem) {
     }
 }
 
-TEST(GpuTables, KeepsTheQuotedRowsWithTheirFigures) {
+TEST(GpuTables, KeepsTheQuotedRowsWithTheirFigures)
+{
     const int g80 = lookupGpu(0x10DE, 0x0191);
     ASSERT_GE(g80, 0);
     const GpuTableRow& row = kGpuTableNvidia[g80];
@@ -63,7 +65,8 @@ TEST(GpuTables, KeepsTheQuotedRowsWithTheirFigures) {
     EXPECT_STREQ(kGpuTableIntel[intel].shortName, "");
 }
 
-TEST(GpuTables, AnAskedIdOfMinusOneFindsTheFirstMarkedRow) {
+TEST(GpuTables, AnAskedIdOfMinusOneFindsTheFirstMarkedRow)
+{
     const int index = lookupGpu(0x1002, -1);
     ASSERT_GE(index, 0);
     EXPECT_STREQ(gpuFullName(0x1002, index), "RADEON 7500");
@@ -71,14 +74,16 @@ TEST(GpuTables, AnAskedIdOfMinusOneFindsTheFirstMarkedRow) {
     EXPECT_EQ(kGpuTableAmd[index].pixelShaders, 2);
 }
 
-TEST(GpuTables, UnknownIndexGivesUnknown) {
+TEST(GpuTables, UnknownIndexGivesUnknown)
+{
     EXPECT_STREQ(gpuFullName(0x10DE, -1), "Unknown");
     EXPECT_STREQ(gpuCodename(0x1002, -1), "Unknown");
     EXPECT_STREQ(gpuFullName(0x10DE, 1 << 20), "Unknown");
     EXPECT_STREQ(gpuFullName(0x1039, 0), "Unknown");
 }
 
-TEST(GpuTables, EveryRowIsCompleteUntilTheZeroRow) {
+TEST(GpuTables, EveryRowIsCompleteUntilTheZeroRow)
+{
     for (const GpuTableRow* table : {kGpuTableNvidia, kGpuTableAmd, kGpuTableS3, kGpuTableIntel}) {
         int rows = 0;
         for (; table[rows].fullName != nullptr; ++rows) {
@@ -93,5 +98,5 @@ TEST(GpuTables, EveryRowIsCompleteUntilTheZeroRow) {
     }
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

@@ -13,7 +13,8 @@ using sysinfo_test::PciFunction;
 
 class KestrixInfoTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         tree.write("proc/cpuinfo", "processor\t: 0\nmodel name\t: Fixture CPU @ 3.00GHz\n");
         tree.write("proc/meminfo", "MemTotal:        8388608 kB\n");
         tree.write("proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
@@ -23,7 +24,8 @@ protected:
     }
     void TearDown() override { KestrixInfo::destroyInstance(); }
 
-    KestrixInfo* start() {
+    KestrixInfo* start()
+    {
         KestrixInfo* info = KestrixInfo::getInstance();
         info->setSystemRoots(tree.roots());
         EXPECT_TRUE(info->initialise(0, 0, 32, 32, 2, 1, true));
@@ -33,10 +35,11 @@ protected:
     FixtureTree tree;
 };
 
-const PciFunction kNvidia{"0000:01:00.0", "0x030000", "0x10de", "0x06c0", "0x1043", "0x8359", "0xa3", "0", "nvidia"};
-const PciFunction kAmd{"0000:02:00.0", "0x030000", "0x1002", "0x68f9", "0x1002", "0x2126", "0x00", "1", "amdgpu"};
+const PciFunction kNvidia {"0000:01:00.0", "0x030000", "0x10de", "0x06c0", "0x1043", "0x8359", "0xa3", "0", "nvidia"};
+const PciFunction kAmd {"0000:02:00.0", "0x030000", "0x1002", "0x68f9", "0x1002", "0x2126", "0x00", "1", "amdgpu"};
 
-TEST_F(KestrixInfoTest, NamesTheBootAdapterAmongTwo) {
+TEST_F(KestrixInfoTest, NamesTheBootAdapterAmongTwo)
+{
     tree.addPciFunction(kNvidia);
     tree.addPciFunction(kAmd);
     KestrixInfo* info = start();
@@ -54,7 +57,8 @@ TEST_F(KestrixInfoTest, NamesTheBootAdapterAmongTwo) {
     EXPECT_TRUE(info->shutdown());
 }
 
-TEST_F(KestrixInfoTest, NamesAnNvidiaAdapterWithItsDriver) {
+TEST_F(KestrixInfoTest, NamesAnNvidiaAdapterWithItsDriver)
+{
     PciFunction nvidia = kNvidia;
     nvidia.bootVga = "1";
     tree.addPciFunction(nvidia);
@@ -69,7 +73,8 @@ TEST_F(KestrixInfoTest, NamesAnNvidiaAdapterWithItsDriver) {
     EXPECT_TRUE(info->shutdown());
 }
 
-TEST_F(KestrixInfoTest, UnlistedDeviceIsNamedFromThePciIdDatabase) {
+TEST_F(KestrixInfoTest, UnlistedDeviceIsNamedFromThePciIdDatabase)
+{
     tree.addPciFunction({"0000:00:02.0", "0x030000", "0x1af4", "0x1050", "0x1af4", "0x1100", "0x01", "1", ""});
     tree.write("pci.ids", "1af4  Red Hat, Inc.\n\t1050  Virtio 1.0 GPU\n");
     KestrixInfo* info = start();
@@ -80,7 +85,8 @@ TEST_F(KestrixInfoTest, UnlistedDeviceIsNamedFromThePciIdDatabase) {
     EXPECT_TRUE(info->shutdown());
 }
 
-TEST_F(KestrixInfoTest, NoGpusAndNoOpenGlLeaveTheMissingValues) {
+TEST_F(KestrixInfoTest, NoGpusAndNoOpenGlLeaveTheMissingValues)
+{
     tree.addPciFunction(kAmd);
     KestrixInfo* info = start();
     EXPECT_EQ(info->getGpuCount(), 0u);
@@ -108,7 +114,8 @@ TEST_F(KestrixInfoTest, NoGpusAndNoOpenGlLeaveTheMissingValues) {
     EXPECT_TRUE(info->shutdown());
 }
 
-TEST_F(KestrixInfoTest, SecondInitialiseAfterAStartReturnsAtOnce) {
+TEST_F(KestrixInfoTest, SecondInitialiseAfterAStartReturnsAtOnce)
+{
     tree.addPciFunction(kAmd);
     KestrixInfo* info = start();
     ASSERT_TRUE(info->isGraphicsDetected());
@@ -122,7 +129,8 @@ TEST_F(KestrixInfoTest, SecondInitialiseAfterAStartReturnsAtOnce) {
     EXPECT_FALSE(KestrixInfo::getInstance()->shutdown());
 }
 
-TEST_F(KestrixInfoTest, NoDisplayControllerAndNoOpenGlIsNotDetected) {
+TEST_F(KestrixInfoTest, NoDisplayControllerAndNoOpenGlIsNotDetected)
+{
     KestrixInfo* info = start();
     EXPECT_FALSE(info->isGraphicsDetected());
     EXPECT_EQ(info->getPrimaryVendorId(), -1);
@@ -131,7 +139,8 @@ TEST_F(KestrixInfoTest, NoDisplayControllerAndNoOpenGlIsNotDetected) {
 
 // A caller that draws nothing asks for no probe: it starts whether or not
 // there is an adapter, and the adapter is still named when there is one.
-TEST_F(KestrixInfoTest, WithoutTheProbeTheSummaryNeedsNoDisplayController) {
+TEST_F(KestrixInfoTest, WithoutTheProbeTheSummaryNeedsNoDisplayController)
+{
     KestrixInfo* info = KestrixInfo::getInstance();
     info->setSystemRoots(tree.roots());
     ASSERT_TRUE(info->initialise(0, 0, 32, 32, 0, 0, true));
@@ -151,5 +160,5 @@ TEST_F(KestrixInfoTest, WithoutTheProbeTheSummaryNeedsNoDisplayController) {
     EXPECT_TRUE(info->shutdown());
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

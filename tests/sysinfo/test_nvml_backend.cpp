@@ -10,12 +10,13 @@
 namespace Kestrixnm {
 namespace {
 
-using sysinfo_test::FakeNvmlLibrary;
 using sysinfo_test::fakeDevice;
+using sysinfo_test::FakeNvmlLibrary;
 using sysinfo_test::FixtureTree;
 
 // A GeForce GTX 480 (in the name tables) on bus 2 and an unlisted GPU on bus 1.
-void fillTwoGpus(fake_nvml::Table& t) {
+void fillTwoGpus(fake_nvml::Table& t)
+{
     std::snprintf(t.driverVersion, sizeof t.driverVersion, "550.54.14");
     t.deviceCount = 2;
     fake_nvml::Device& listed = t.devices[0] = fakeDevice(0x06C010DE, 2, "GeForce GTX 480 by NVML");
@@ -46,7 +47,8 @@ void fillTwoGpus(fake_nvml::Table& t) {
 
 class NvmlBackendTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         tree.write("proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
         tree.write("sys/module/nvidia/version", "550.54.14\n");
         tree.addPciFunction({"0000:01:00.0", "0x030000", "0x10de", "0x2bad", "0x1043", "0x1111", "0xa1", "0", "nvidia"});
@@ -55,7 +57,8 @@ protected:
     }
     void TearDown() override { KestrixInfo::destroyInstance(); }
 
-    KestrixInfo* start(const FakeNvmlLibrary& library) {
+    KestrixInfo* start(const FakeNvmlLibrary& library)
+    {
         KestrixInfo* info = KestrixInfo::getInstance();
         SystemRoots roots = tree.roots();
         roots.nvmlLibraryPath = library.path();
@@ -67,7 +70,8 @@ protected:
     FixtureTree tree;
 };
 
-TEST_F(NvmlBackendTest, ListsEachGpuWithNameIdsAndDriver) {
+TEST_F(NvmlBackendTest, ListsEachGpuWithNameIdsAndDriver)
+{
     FakeNvmlLibrary library(FAKE_NVML_PATH);
     fillTwoGpus(library.table());
     // A GPU whose reported address holds another device gets no driver text.
@@ -77,7 +81,7 @@ TEST_F(NvmlBackendTest, ListsEachGpuWithNameIdsAndDriver) {
     ASSERT_EQ(info->getGpuCount(), 3u);
     EXPECT_STREQ(info->getGpuDriverVersion(2), "");
     // Library order first, bus order once sorted.
-    EXPECT_STREQ(info->getGpuName(0), "NVIDIA GeForce GTX 480");  // the tables win over NVML's name
+    EXPECT_STREQ(info->getGpuName(0), "NVIDIA GeForce GTX 480"); // the tables win over NVML's name
     EXPECT_STREQ(info->getGpuName(1), "NVIDIA Stand-in GPU");
     EXPECT_TRUE(info->sortGpusByBusId());
     EXPECT_STREQ(info->getGpuName(0), "NVIDIA Stand-in GPU");
@@ -96,7 +100,8 @@ TEST_F(NvmlBackendTest, ListsEachGpuWithNameIdsAndDriver) {
     EXPECT_EQ(library.table().shutdownCalls, 1);
 }
 
-TEST_F(NvmlBackendTest, ReadingsFollowTheLibrary) {
+TEST_F(NvmlBackendTest, ReadingsFollowTheLibrary)
+{
     FakeNvmlLibrary library(FAKE_NVML_PATH);
     fillTwoGpus(library.table());
     KestrixInfo* info = start(library);
@@ -105,7 +110,7 @@ TEST_F(NvmlBackendTest, ReadingsFollowTheLibrary) {
     float gpu = 0, board = -5, memory = -5, powerSupply = -5;
     ASSERT_TRUE(info->getGpuTemperatures(0, &gpu, &board, &memory, &powerSupply));
     EXPECT_EQ(gpu, 70.0f);
-    EXPECT_EQ(board, 0.0f);  // no such sensor: the initial value
+    EXPECT_EQ(board, 0.0f); // no such sensor: the initial value
     EXPECT_EQ(memory, 0.0f);
     EXPECT_EQ(powerSupply, 0.0f);
     library.table().devices[0].temperature = 74;
@@ -126,14 +131,14 @@ TEST_F(NvmlBackendTest, ReadingsFollowTheLibrary) {
     int32_t level = 99;
     ASSERT_TRUE(info->getGpuCurrentClocks(0, &level, &core, &mem, &shader, &voltage));
     EXPECT_EQ(level, 8);
-    EXPECT_EQ(core, 51.0f);  // what the GPU runs at, not the state's highest
+    EXPECT_EQ(core, 51.0f); // what the GPU runs at, not the state's highest
     EXPECT_EQ(mem, 135.0f);
     EXPECT_EQ(shader, 101.0f);
 
     float percent = 0, rpm = 7;
     ASSERT_TRUE(info->getGpuFanSpeed(0, &percent, &rpm));
     EXPECT_EQ(percent, 40.0f);
-    EXPECT_EQ(rpm, -1.0f);  // NVML reports no tachometer
+    EXPECT_EQ(rpm, -1.0f); // NVML reports no tachometer
 
     float usage = 0, controller = 0;
     ASSERT_TRUE(info->getGpuUsage(0, &usage, &controller));
@@ -161,13 +166,14 @@ TEST_F(NvmlBackendTest, ReadingsFollowTheLibrary) {
     EXPECT_TRUE(info->shutdown());
 }
 
-TEST_F(NvmlBackendTest, FailedReadingsLeaveTheOutputs) {
+TEST_F(NvmlBackendTest, FailedReadingsLeaveTheOutputs)
+{
     FakeNvmlLibrary library(FAKE_NVML_PATH);
     fillTwoGpus(library.table());
     KestrixInfo* info = start(library);
     ASSERT_EQ(info->getGpuCount(), 2u);
-    library.table().devices[0].failing = fake_nvml::kTemperature | fake_nvml::kFan | fake_nvml::kUtilization |
-                                         fake_nvml::kMemory | fake_nvml::kPerformanceState;
+    library.table().devices[0].failing
+        = fake_nvml::kTemperature | fake_nvml::kFan | fake_nvml::kUtilization | fake_nvml::kMemory | fake_nvml::kPerformanceState;
     float value = -7.0f, second = -7.0f;
     EXPECT_FALSE(info->getGpuTemperatures(0, &value, nullptr, nullptr, nullptr));
     EXPECT_FALSE(info->getGpuFanSpeed(0, &value, &second));
@@ -199,13 +205,14 @@ TEST_F(NvmlBackendTest, FailedReadingsLeaveTheOutputs) {
     EXPECT_TRUE(info->shutdown());
 }
 
-TEST_F(NvmlBackendTest, OlderLibraryAnswersWhatItHas) {
+TEST_F(NvmlBackendTest, OlderLibraryAnswersWhatItHas)
+{
     FakeNvmlLibrary library(FAKE_NVML_OLD_PATH);
     fillTwoGpus(library.table());
     library.table().deviceCount = 1;
     library.table().devices[0] = library.table().devices[1];
     KestrixInfo* info = start(library);
-    ASSERT_EQ(info->getGpuCount(), 1u);  // started through nvmlInit, listed through the plain names
+    ASSERT_EQ(info->getGpuCount(), 1u); // started through nvmlInit, listed through the plain names
     // No list of supported states: one level from the highest clocks.
     ASSERT_EQ(info->getGpuPerfLevelCount(0), 1u);
     int32_t id = -1, level = -5;
@@ -226,12 +233,13 @@ TEST_F(NvmlBackendTest, OlderLibraryAnswersWhatItHas) {
     EXPECT_TRUE(info->shutdown());
 }
 
-TEST_F(NvmlBackendTest, LibraryThatDoesNotStartListsNothing) {
+TEST_F(NvmlBackendTest, LibraryThatDoesNotStartListsNothing)
+{
     const struct {
         const char* what;
         int initResult;
         uint32_t failing;
-        const char* description;  // the driver's version is known once the library started
+        const char* description; // the driver's version is known once the library started
     } cases[] = {
         {"init fails", 9, 0, "nvidia 550.54.14"},
         {"count fails", 0, fake_nvml::kCount, "Forceware 550.54.14"},
@@ -251,7 +259,8 @@ TEST_F(NvmlBackendTest, LibraryThatDoesNotStartListsNothing) {
     }
 }
 
-TEST_F(NvmlBackendTest, MissingLibraryListsNothing) {
+TEST_F(NvmlBackendTest, MissingLibraryListsNothing)
+{
     KestrixInfo* info = KestrixInfo::getInstance();
     SystemRoots roots = tree.roots();
     roots.nvmlLibraryPath = tree.root() / "no-such-libnvidia-ml.so.1";
@@ -261,10 +270,11 @@ TEST_F(NvmlBackendTest, MissingLibraryListsNothing) {
     EXPECT_TRUE(info->shutdown());
 }
 
-TEST_F(NvmlBackendTest, RepeatedStartWithoutAdapterListsEachGpuOnce) {
+TEST_F(NvmlBackendTest, RepeatedStartWithoutAdapterListsEachGpuOnce)
+{
     FakeNvmlLibrary library(FAKE_NVML_PATH);
     fillTwoGpus(library.table());
-    FixtureTree bare;  // no display controller: the start finds no adapter
+    FixtureTree bare; // no display controller: the start finds no adapter
     KestrixInfo* info = KestrixInfo::getInstance();
     SystemRoots roots = bare.roots();
     roots.nvmlLibraryPath = library.path();
@@ -275,10 +285,10 @@ TEST_F(NvmlBackendTest, RepeatedStartWithoutAdapterListsEachGpuOnce) {
         EXPECT_EQ(info->getGpuCount(), 2u);
     }
     EXPECT_EQ(library.table().initCalls, 2);
-    EXPECT_EQ(library.table().shutdownCalls, 1);  // the first library session ended before the second
+    EXPECT_EQ(library.table().shutdownCalls, 1); // the first library session ended before the second
     KestrixInfo::destroyInstance();
     EXPECT_EQ(library.table().shutdownCalls, 2);
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

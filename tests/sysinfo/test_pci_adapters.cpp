@@ -13,11 +13,12 @@ namespace {
 using sysinfo_test::FixtureTree;
 using sysinfo_test::PciFunction;
 
-const PciFunction kHostBridge{"0000:00:00.0", "0x060000", "0x8086", "0x1237", "", "", "0x02", "", ""};
-const PciFunction kNvidia{"0000:01:00.0", "0x030000", "0x10de", "0x06c0", "0x1043", "0x8359", "0xa3", "0", "nvidia"};
-const PciFunction kAmd{"0000:02:00.0", "0x030000", "0x1002", "0x68f9", "0x1002", "0x2126", "0x00", "1", "amdgpu"};
+const PciFunction kHostBridge {"0000:00:00.0", "0x060000", "0x8086", "0x1237", "", "", "0x02", "", ""};
+const PciFunction kNvidia {"0000:01:00.0", "0x030000", "0x10de", "0x06c0", "0x1043", "0x8359", "0xa3", "0", "nvidia"};
+const PciFunction kAmd {"0000:02:00.0", "0x030000", "0x1002", "0x68f9", "0x1002", "0x2126", "0x00", "1", "amdgpu"};
 
-TEST(PciAdapters, ListsOnlyDisplayControllersInAddressOrder) {
+TEST(PciAdapters, ListsOnlyDisplayControllersInAddressOrder)
+{
     FixtureTree tree;
     tree.addPciFunction(kAmd);
     tree.addPciFunction(kHostBridge);
@@ -33,7 +34,8 @@ TEST(PciAdapters, ListsOnlyDisplayControllersInAddressOrder) {
     EXPECT_EQ(adapterDeviceIdText(adapters[1]), "PCI\\VEN_1002&DEV_68F9&SUBSYS_21261002&REV_00");
 }
 
-TEST(PciAdapters, PrimaryIsTheBootAdapterElseTheFirst) {
+TEST(PciAdapters, PrimaryIsTheBootAdapterElseTheFirst)
+{
     FixtureTree withBoot;
     withBoot.addPciFunction(kNvidia);
     withBoot.addPciFunction(kAmd);
@@ -50,7 +52,8 @@ TEST(PciAdapters, PrimaryIsTheBootAdapterElseTheFirst) {
     EXPECT_FALSE(choosePrimaryAdapter(listPciDisplayAdapters(empty.roots().sysfsRoot)).has_value());
 }
 
-TEST(PciAdapters, PrimaryIsTheAdapterThatRenders) {
+TEST(PciAdapters, PrimaryIsTheAdapterThatRenders)
+{
     // A management controller's VGA (boot_vga) beside the GPU that renders,
     // as on servers; hybrid laptops and virtual machines look alike.
     FixtureTree tree;
@@ -74,7 +77,8 @@ TEST(PciAdapters, PrimaryIsTheAdapterThatRenders) {
     }
 }
 
-TEST(PciAdapters, RendererIdsFromTheProbe) {
+TEST(PciAdapters, RendererIdsFromTheProbe)
+{
     GlProbeResult probe;
     probe.vendor = "NVIDIA Corporation";
     EXPECT_EQ(rendererIds(probe).vendor, 0x10DEu);
@@ -83,17 +87,18 @@ TEST(PciAdapters, RendererIdsFromTheProbe) {
     EXPECT_EQ(rendererIds(probe).vendor, 0x1002u);
     probe.vendor = "Intel";
     EXPECT_EQ(rendererIds(probe).vendor, 0x8086u);
-    probe.vendor = "Mesa";  // a software renderer names no PCI vendor
+    probe.vendor = "Mesa"; // a software renderer names no PCI vendor
     EXPECT_FALSE(rendererIds(probe).vendor.has_value());
     // The driver's own ids come first.
     probe.rendererVendorId = 0x1002u;
     probe.rendererDeviceId = 0x73BFu;
     EXPECT_EQ(rendererIds(probe).vendor, 0x1002u);
     EXPECT_EQ(rendererIds(probe).device, 0x73BFu);
-    EXPECT_FALSE(rendererIds(GlProbeResult{}).vendor.has_value());
+    EXPECT_FALSE(rendererIds(GlProbeResult {}).vendor.has_value());
 }
 
-TEST(PciAdapters, BadAttributesGiveMissingIds) {
+TEST(PciAdapters, BadAttributesGiveMissingIds)
+{
     const struct {
         const char* what;
         std::string vendor;
@@ -117,27 +122,27 @@ TEST(PciAdapters, BadAttributesGiveMissingIds) {
     }
 }
 
-TEST(PciIdDatabase, NamesTheDeviceUnderItsVendor) {
+TEST(PciIdDatabase, NamesTheDeviceUnderItsVendor)
+{
     FixtureTree tree;
     tree.write("pci.ids",
-               "# comment\n"
-               "1002  Advanced Micro Devices, Inc. [AMD/ATI]\n"
-               "\t73bf  Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]\n"
-               "\t\t1002 0e3a  Radeon RX 6900 XT\n"
-               "10de  NVIDIA Corporation\n"
-               "\t2684  AD102 [GeForce RTX 4090]\n"
-               "1234  Technical Corp.\n"
-               "\t73bf  Not this one\n"
-               "C 03  Display controller\n");
+        "# comment\n"
+        "1002  Advanced Micro Devices, Inc. [AMD/ATI]\n"
+        "\t73bf  Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]\n"
+        "\t\t1002 0e3a  Radeon RX 6900 XT\n"
+        "10de  NVIDIA Corporation\n"
+        "\t2684  AD102 [GeForce RTX 4090]\n"
+        "1234  Technical Corp.\n"
+        "\t73bf  Not this one\n"
+        "C 03  Display controller\n");
     const auto database = tree.roots().pciIdsPath;
     EXPECT_EQ(pciDeviceName(database, 0x10DE, 0x2684), "NVIDIA Corporation AD102 [GeForce RTX 4090]");
-    EXPECT_EQ(pciDeviceName(database, 0x1002, 0x73BF),
-              "Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]");
-    EXPECT_EQ(pciDeviceName(database, 0x10DE, 0x73BF), "");  // listed only under another vendor
+    EXPECT_EQ(pciDeviceName(database, 0x1002, 0x73BF), "Advanced Micro Devices, Inc. [AMD/ATI] Navi 21 [Radeon RX 6800/6800 XT / 6900 XT]");
+    EXPECT_EQ(pciDeviceName(database, 0x10DE, 0x73BF), ""); // listed only under another vendor
     EXPECT_EQ(pciDeviceName(database, 0x5333, 0x9042), "");
     EXPECT_EQ(pciDeviceName(tree.root() / "missing.ids", 0x10DE, 0x2684), "");
     EXPECT_EQ(pciDeviceName("", 0x10DE, 0x2684), "");
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm

@@ -11,17 +11,17 @@ namespace {
 
 using sysinfo_test::FixtureTree;
 
-const char* const kCpuinfo =
-    "processor\t: 0\n"
-    "vendor_id\t: AuthenticAMD\n"
-    "model name\t: AMD Ryzen 9 7950X 16-Core Processor\n"
-    "cpu MHz\t\t: 4491.540\n"
-    "\n"
-    "processor\t: 1\n"
-    "model name\t: AMD Ryzen 9 7950X 16-Core Processor\n"
-    "cpu MHz\t\t: 3000.000\n";
+const char* const kCpuinfo = "processor\t: 0\n"
+                             "vendor_id\t: AuthenticAMD\n"
+                             "model name\t: AMD Ryzen 9 7950X 16-Core Processor\n"
+                             "cpu MHz\t\t: 4491.540\n"
+                             "\n"
+                             "processor\t: 1\n"
+                             "model name\t: AMD Ryzen 9 7950X 16-Core Processor\n"
+                             "cpu MHz\t\t: 3000.000\n";
 
-TEST(SystemInfo, ProcessorNameFromCpuinfoElseNotAvailable) {
+TEST(SystemInfo, ProcessorNameFromCpuinfoElseNotAvailable)
+{
     FixtureTree tree;
     EXPECT_EQ(readCpuName(tree.roots()), "n.a");
     tree.write("proc/cpuinfo", "processor\t: 0\nfeatures\t: fp asimd\n");
@@ -32,7 +32,8 @@ TEST(SystemInfo, ProcessorNameFromCpuinfoElseNotAvailable) {
     EXPECT_EQ(readCpuName(tree.roots()), std::string(127, 'x'));
 }
 
-TEST(SystemInfo, PhysicalMemoryFromMeminfo) {
+TEST(SystemInfo, PhysicalMemoryFromMeminfo)
+{
     const struct {
         const char* content;
         uint32_t kb;
@@ -53,7 +54,8 @@ TEST(SystemInfo, PhysicalMemoryFromMeminfo) {
     EXPECT_EQ(readPhysicalMemoryKb(missing.roots()), 0u);
 }
 
-TEST(SystemInfo, OperatingSystemTexts) {
+TEST(SystemInfo, OperatingSystemTexts)
+{
     const struct {
         const char* release;
         int bits;
@@ -61,8 +63,8 @@ TEST(SystemInfo, OperatingSystemTexts) {
         const char* full;
         const char* shortName;
     } cases[] = {
-        {"6.1.0-18-amd64", 64, "Debian GNU/Linux 12 (bookworm)",
-         "Linux 6.1.0-18-amd64 64-bit [Debian GNU/Linux 12 (bookworm)]", "Linux 64-bit"},
+        {"6.1.0-18-amd64", 64, "Debian GNU/Linux 12 (bookworm)", "Linux 6.1.0-18-amd64 64-bit [Debian GNU/Linux 12 (bookworm)]",
+            "Linux 64-bit"},
         {"5.15.0-91-generic", 32, "", "Linux 5.15.0-91-generic 32-bit", "Linux 32-bit"},
         {"", 64, "Arch Linux", "Linux unknown 64-bit [Arch Linux]", "Linux 64-bit"},
     };
@@ -73,7 +75,8 @@ TEST(SystemInfo, OperatingSystemTexts) {
     }
 }
 
-TEST(SystemInfo, OperatingSystemFromProcfsAndOsRelease) {
+TEST(SystemInfo, OperatingSystemFromProcfsAndOsRelease)
+{
     FixtureTree tree;
     tree.write("proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
     tree.write("proc/sys/kernel/arch", "x86_64\n");
@@ -88,7 +91,8 @@ TEST(SystemInfo, OperatingSystemFromProcfsAndOsRelease) {
     EXPECT_EQ(describeOs(tree.roots()).fullName, "Linux 6.1.0-18-amd64 32-bit");
 }
 
-TEST(CpuSpeed, ReportedClockFromCpuinfoElseCpufreq) {
+TEST(CpuSpeed, ReportedClockFromCpuinfoElseCpufreq)
+{
     FixtureTree tree;
     EXPECT_FALSE(reportedCpuMhz(tree.roots()).has_value());
     tree.write("sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "3600000\n");
@@ -99,12 +103,13 @@ TEST(CpuSpeed, ReportedClockFromCpuinfoElseCpufreq) {
     EXPECT_EQ(reportedCpuMhz(tree.roots()), 3600u);
 }
 
-TEST(CpuSpeed, MeasuresARunningClock) {
+TEST(CpuSpeed, MeasuresARunningClock)
+{
     FixtureTree tree;
     const uint32_t mhz = measureCpuSpeed(tree.roots());
     EXPECT_GT(mhz, 100u);
     EXPECT_LT(mhz, 20000u);
 }
 
-}  // namespace
-}  // namespace Kestrixnm
+} // namespace
+} // namespace Kestrixnm
