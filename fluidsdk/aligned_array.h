@@ -1,9 +1,13 @@
 // Fixed-capacity, zero-initialised storage on 64-byte boundaries for per-particle data. Made once
 // when a fluid is created; the step never allocates. A few spare elements past the capacity let
-// vector loops read a whole register at the end of a range.
+// vector loops read a whole register at the end of a range. Successive arrays start at different
+// offsets within a page: the passes read and write a fluid's arrays side by side at one index, and
+// arrays that all started at the same page offset (as separately mapped blocks do) would put those
+// elements in the same cache sets and make loads wait on stores to other arrays 4 KiB apart.
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +17,13 @@ namespace fluidsdk {
 
 inline constexpr std::size_t kVectorSlack = 16;
 
+// The next array's offset within a page: one of 32 steps of 128 bytes.
+inline std::size_t nextPageOffset()
+{
+    static std::atomic<unsigned> arrays { 0 };
+    return (arrays.fetch_add(1, std::memory_order_relaxed) % 32) * 128;
+}
+
 template <typename T> class AlignedArray {
 public:
     AlignedArray() = default;
@@ -21,9 +32,11 @@ public:
     {
         std::size_t bytes = (capacity + kVectorSlack) * sizeof(T);
         bytes = (bytes + 63) & ~std::size_t {63};
-        data_ = static_cast<T*>(std::aligned_alloc(64, bytes));
-        if (!data_)
+        const std::size_t offset = nextPageOffset();
+        block_ = std::aligned_alloc(64, bytes + offset);
+        if (!block_)
             throw std::bad_alloc();
+        data_ = reinterpret_cast<T*>(static_cast<char*>(block_) + offset);
         std::memset(static_cast<void*>(data_), 0, bytes);
     }
     AlignedArray(AlignedArray&& o) noexcept { swap(o); }
@@ -34,10 +47,11 @@ public:
     }
     AlignedArray(const AlignedArray&) = delete;
     AlignedArray& operator=(const AlignedArray&) = delete;
-    ~AlignedArray() { std::free(data_); }
+    ~AlignedArray() { std::free(block_); }
 
     void swap(AlignedArray& o) noexcept
     {
+        std::swap(block_, o.block_);
         std::swap(data_, o.data_);
         std::swap(capacity_, o.capacity_);
     }
@@ -49,6 +63,7 @@ public:
     std::size_t bytes() const { return (capacity_ + kVectorSlack) * sizeof(T); }
 
 private:
+    void* block_ = nullptr;
     T* data_ = nullptr;
     std::size_t capacity_ = 0;
 };
