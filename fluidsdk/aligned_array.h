@@ -6,8 +6,8 @@
 // elements in the same cache sets and make loads wait on stores to other arrays 4 KiB apart.
 #pragma once
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,7 +20,7 @@ inline constexpr std::size_t kVectorSlack = 16;
 // The next array's offset within a page: one of 32 steps of 128 bytes.
 inline std::size_t nextPageOffset()
 {
-    static std::atomic<unsigned> arrays { 0 };
+    static std::atomic<unsigned> arrays {0};
     return (arrays.fetch_add(1, std::memory_order_relaxed) % 32) * 128;
 }
 
@@ -32,11 +32,11 @@ public:
     {
         std::size_t bytes = (capacity + kVectorSlack) * sizeof(T);
         bytes = (bytes + 63) & ~std::size_t {63};
-        const std::size_t offset = nextPageOffset();
-        block_ = std::aligned_alloc(64, bytes + offset);
+        offset_ = nextPageOffset();
+        block_ = std::aligned_alloc(64, bytes + offset_);
         if (!block_)
             throw std::bad_alloc();
-        data_ = reinterpret_cast<T*>(static_cast<char*>(block_) + offset);
+        data_ = reinterpret_cast<T*>(static_cast<char*>(block_) + offset_);
         std::memset(static_cast<void*>(data_), 0, bytes);
     }
     AlignedArray(AlignedArray&& o) noexcept { swap(o); }
@@ -52,6 +52,7 @@ public:
     void swap(AlignedArray& o) noexcept
     {
         std::swap(block_, o.block_);
+        std::swap(offset_, o.offset_);
         std::swap(data_, o.data_);
         std::swap(capacity_, o.capacity_);
     }
@@ -60,10 +61,11 @@ public:
     T& operator[](std::size_t i) { return data_[i]; }
     const T& operator[](std::size_t i) const { return data_[i]; }
     std::size_t capacity() const { return capacity_; }
-    std::size_t bytes() const { return (capacity_ + kVectorSlack) * sizeof(T); }
+    std::size_t bytes() const { return (capacity_ + kVectorSlack) * sizeof(T) + offset_; }
 
 private:
     void* block_ = nullptr;
+    std::size_t offset_ = 0;
     T* data_ = nullptr;
     std::size_t capacity_ = 0;
 };
