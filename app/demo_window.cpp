@@ -13,6 +13,7 @@
 #include "platform/cursor.h"
 #include "platform/display_mode.h"
 #include "platform/display_server.h"
+#include "platform/gl_context.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 #include "render/camera_navigation.h"
@@ -237,6 +238,7 @@ bool startDemo()
     gRenderThread.ended = std::make_shared<platform::AutoResetEvent>();
     gRenderThread.thread = std::thread([ended = gRenderThread.ended] {
         renderThreadMain();
+        platform::releaseThreadGraphicsState();
         ended->set();
     });
     return true;

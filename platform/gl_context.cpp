@@ -72,4 +72,6 @@ int GlContext::samples() const
     return value;
 }
 
+void releaseThreadGraphicsState() { SDL_TLSCleanup(); }
+
 } // namespace platform

@@ -27,4 +27,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// SDL keeps state for each thread that used a GL context (its current context
+// and window, its last error) and frees it at the end only of threads it
+// started itself: a thread of ours calls this last, after its contexts are
+// gone.
+void releaseThreadGraphicsState();
+
 } // namespace platform
