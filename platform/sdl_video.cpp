@@ -41,6 +41,12 @@ bool ensureVideo()
         ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (ready)
             gMainThread.store(std::this_thread::get_id());
+        // Off screen, SDL would unload the EGL library with the last GL window,
+        // terminating the EGL display and unloading the GL driver, to load them
+        // again for the next window (the hidden probe window comes and goes
+        // before the run's). They stay loaded for the life of the process.
+        if (ready && gOffscreen)
+            SDL_GL_LoadLibrary(nullptr);
     });
     return ready;
 }
