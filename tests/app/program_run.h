@@ -4,6 +4,7 @@
 #pragma once
 
 #include "command_output.h"
+#include "test_time_scale.h"
 
 #include <chrono>
 #include <csignal>
@@ -73,16 +74,18 @@ public:
     }
 
     int pid() const { return pid_; }
-    // The program's visible window (empty when none shows within 20 s).
+    // The program's visible window (empty when none shows within 20 s, times
+    // the test time scale, as every wait below).
     std::string window() const
     {
-        return commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) + " | head -1");
+        return commandOutput(
+            "timeout " + std::to_string(scaledWait(20)) + " xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) + " | head -1");
     }
     // Window title once it starts with prefix (empty when it does not within 20 s).
     std::string titleStartingWith(const std::string& prefix) const
     {
         const std::string id = window();
-        for (int i = 0; i < 200 && !id.empty(); ++i) {
+        for (int i = 0; i < scaledWait(200) && !id.empty(); ++i) {
             const std::string title = commandOutput("xdotool getwindowname " + id);
             if (title.rfind(prefix, 0) == 0)
                 return title;
@@ -99,7 +102,7 @@ public:
     // Exit status, or -1 when the program did not end in time.
     int exitStatus(int timeoutSeconds = 30)
     {
-        for (int i = 0; i < timeoutSeconds * 10; ++i) {
+        for (int i = 0; i < scaledWait(timeoutSeconds * 10); ++i) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 exited_ = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/jpeg_codec.h"
+#include "test_time_scale.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,7 +15,7 @@
 
 // Presses F9 in the program's window and decodes the screenshot the program
 // writes to its working directory dir as its number-th (from 0); an empty
-// image when none is complete within 10 s.
+// image when none is complete within 10 s (times the test time scale).
 inline Murvane_nsp::mvImage screenshotOf(const std::string& window, const std::filesystem::path& dir, int number)
 {
     Murvane_nsp::mvImage shot;
@@ -22,7 +23,7 @@ inline Murvane_nsp::mvImage screenshotOf(const std::string& window, const std::f
         return shot;
     char name[32];
     std::snprintf(name, sizeof name, "cascadium_%.6d.jpg", number);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < scaledWait(100); ++i) {
         std::ifstream in(dir / name, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string error;

@@ -107,12 +107,12 @@ TEST(TemperatureGraphProgram, ARisingTemperatureDrawsTheCurveAndTHidesIt)
     const std::string window = run.window();
     ASSERT_FALSE(window.empty()) << run.standardError();
     for (int second = 1; second <= 8; ++second) {
-        std::this_thread::sleep_for(1s);
+        std::this_thread::sleep_for(scaledWait(1s));
         dir.write(kCardTemperature, std::to_string(50000 + 4000 * second) + "\n");
     }
     const Murvane_nsp::mvImage shown = screenshotOf(window, dir.path(), 0);
     run.pressKeys("t");
-    std::this_thread::sleep_for(1s); // a frame drawn after the key
+    std::this_thread::sleep_for(scaledWait(1s)); // a frame drawn after the key
     const Murvane_nsp::mvImage hidden = screenshotOf(window, dir.path(), 1);
     run.pressKeys("Escape");
     EXPECT_EQ(run.exitStatus(), 0) << run.standardError();
