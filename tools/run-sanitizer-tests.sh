@@ -2,8 +2,10 @@
 # Builds and runs the whole test suite under AddressSanitizer and UBSan
 # (build-asan/), then the threaded tests (ctest label "threads") under
 # ThreadSanitizer (build-tsan/). Any report fails its test; the suppression
-# files name only system libraries built without the sanitizers. Each stage
-# says how long it took, for CI's time budget.
+# files name only system libraries built without the sanitizers. The program
+# runs several times slower under the sanitizers, so the tests' waits for it
+# are stretched (CASCADIUM_TEST_TIME_SCALE); what they check stays the same.
+# Each stage says how long it took, for CI's time budget.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -28,6 +30,7 @@ timed() {
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCASCADIUM_SANITIZE=ON $launcher >/dev/null
 timed "AddressSanitizer build" cmake --build build-asan -j"$jobs"
 timed "AddressSanitizer tests" env \
+    CASCADIUM_TEST_TIME_SCALE=4 \
     ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -37,6 +40,7 @@ timed "AddressSanitizer tests" env \
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCASCADIUM_TSAN=ON $launcher >/dev/null
 timed "ThreadSanitizer build" cmake --build build-tsan -j"$jobs" --target threaded_tests
 timed "ThreadSanitizer tests" env \
+    CASCADIUM_TEST_TIME_SCALE=8 \
     TSAN_OPTIONS="suppressions=$root/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build-tsan -L threads --output-on-failure -j"$jobs" ||
     failed="$failed ThreadSanitizer"
