@@ -97,8 +97,14 @@ double predictedHeight(int layers)
 // Disabled until the floor holds its layer: the bottom layer still comes to
 // rest on the collision distance (0.017 m) instead of about half a spacing
 // above the floor, and the 5-layer column stands 5.5 % short (14 layers -1.9 %,
-// 2 layers -0.4 %, all settled). A floor whose share of the kernel follows the
-// particle (mirror particles) is the known remedy.
+// 2 layers -0.4 %, all settled). The wall's share pushes with the particle's own
+// pressure only, half of what the mirrored fluid would add. Remedies tried and
+// not taken: the first virtual layer as the particle's mirror image (stiff
+// enough to ring at 0.02 s steps), a contact share below half a spacing (holds
+// the layer but makes thin puddles over-dense, so they spread: 25 neighbours in
+// the demo), twice the push (does work around a closed path and drives a
+// circulation along the walls), mirror particles (30 % slower per step, and
+// shallow layers still needed the contact share).
 TEST(FluidSteadyState, DISABLED_SettledColumnsStandAsTallAsTheirEquationOfStateSays)
 {
     // Deep and shallow: the floor and surface layers are a large share of the shallow one.
