@@ -1,8 +1,8 @@
 // How much longer than usual the tests wait for something to happen (a
 // program to show its window or end, a frame, a file): a sanitizer build runs
 // several times slower. CASCADIUM_TEST_TIME_SCALE (a number, at least 1,
-// default 1) multiplies each of those fixed waits; what the tests assert stays
-// the same.
+// default 1) multiplies the waits that go through scaledWait; what the tests
+// assert stays the same.
 #pragma once
 
 #include <chrono>
