@@ -78,8 +78,8 @@ public:
     // the test time scale, as every wait below).
     std::string window() const
     {
-        return commandOutput(
-            "timeout " + std::to_string(scaledWait(20)) + " xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) + " | head -1");
+        return commandOutput("timeout " + std::to_string(scaledWait(20)) + " xdotool search --sync --onlyvisible --pid "
+            + std::to_string(pid_) + " | head -1");
     }
     // Window title once it starts with prefix (empty when it does not within 20 s).
     std::string titleStartingWith(const std::string& prefix) const
