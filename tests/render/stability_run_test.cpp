@@ -8,7 +8,6 @@
 #include "command_output.h"
 #include "engine/jpeg_codec.h"
 #include "engine/math.h"
-#include "test_time_scale.h"
 
 #include <algorithm>
 #include <chrono>
@@ -177,7 +176,7 @@ protected:
     {
         const std::string window = demoWindow();
         EXPECT_FALSE(window.empty()) << "no demo window";
-        std::this_thread::sleep_for(scaledWait(delay));
+        std::this_thread::sleep_for(delay);
         const std::string shot = dir_ + "/cascadium_000000.jpg";
         for (int attempt = 0; attempt < 60 && !fs::exists(shot); ++attempt) {
             sendKey(window, "F9");
