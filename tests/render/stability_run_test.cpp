@@ -8,6 +8,7 @@
 #include "command_output.h"
 #include "engine/jpeg_codec.h"
 #include "engine/math.h"
+#include "test_time_scale.h"
 
 #include <algorithm>
 #include <chrono>
@@ -172,7 +173,7 @@ protected:
 
     // Presses F9 until the first screenshot exists, then ends the run with
     // Escape; the decoded screenshot.
-    Murvane_nsp::mvImage screenshotAfter(std::chrono::seconds delay)
+    Murvane_nsp::mvImage screenshotAfter(std::chrono::milliseconds delay)
     {
         const std::string window = demoWindow();
         EXPECT_FALSE(window.empty()) << "no demo window";
@@ -412,7 +413,9 @@ TEST_F(ProgramRun, MoreGraphicsLoadFromTheOptionsFileVeilsTheSky)
 {
     start({"/nogui", "/nofullscreen", "/width=800", "/height=600", "/run_mode=2"}, {"CASCADIUM_MESSAGES=stderr"},
         programWithOptions("increase_graphx_workload=\"1\""));
-    const Murvane_nsp::mvImage image = screenshotAfter(2s);
+    // The veil's pattern moves with the scene's time; in a sanitizer build the
+    // plain wait caught it at a dimmer moment.
+    const Murvane_nsp::mvImage image = screenshotAfter(scaledWait(2s));
     ASSERT_EQ(image.width, kWidth);
     // The sky right of the overlay texts: the clear colour (18, 0, 0) in a
     // plain run, here under the faint blue-green background.
