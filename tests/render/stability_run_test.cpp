@@ -469,11 +469,21 @@ TEST_F(ProgramRun, ShortBenchmarkShowsTheProgressBarGrowingAndBothLogos)
     EXPECT_GT(laterLength, firstLength + width / 20) << firstLength << " then " << laterLength;
     EXPECT_LT(laterLength, width);
 
-    // The program logo at the lower left, the engine logo at the lower right.
-    EXPECT_GT(countInside(later, 0, height - 128, 250, height, logoBlue), 300);
-    EXPECT_EQ(countInside(later, width - 240, height - 100, width, height, logoBlue), 0);
-    EXPECT_GT(countInside(later, width - 240, height - 100, width, height, logoGreen), 300);
-    EXPECT_EQ(countInside(later, 0, height - 128, 250, height, logoGreen), 0);
+    // The program logo at the lower left, the engine logo at the lower right. They are added to
+    // the moving scene, which can wash part of one out in a single frame (in a slow sanitizer
+    // build), so each must show whole in one of three frames and the other's colour in none.
+    int blueLeft = 0, greenRight = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        const WindowPicture picture = frame == 0 ? later : captureWindow(window);
+        ASSERT_EQ(picture.width, width);
+        blueLeft = std::max(blueLeft, countInside(picture, 0, height - 128, 250, height, logoBlue));
+        greenRight = std::max(greenRight, countInside(picture, width - 240, height - 100, width, height, logoGreen));
+        EXPECT_EQ(countInside(picture, width - 240, height - 100, width, height, logoBlue), 0);
+        EXPECT_EQ(countInside(picture, 0, height - 128, 250, height, logoGreen), 0);
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_GT(blueLeft, 300);
+    EXPECT_GT(greenRight, 300);
 
     sendKey(window, "Escape");
     EXPECT_EQ(waitForExit(60s), 0) << readFile(dir_ + "/stderr.txt");
