@@ -5,10 +5,6 @@
 
 namespace fluidsdk {
 
-bool isFinite(NxReal v) { return std::isfinite(v); }
-
-bool isFinite(const NxVec3& v) { return isFinite(v.x) && isFinite(v.y) && isFinite(v.z); }
-
 bool isRigidPose(const NxMat34& pose)
 {
     if (!isFinite(pose.t))

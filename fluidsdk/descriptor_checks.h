@@ -3,13 +3,15 @@
 // descriptor leaves the scene untouched and says why.
 #pragma once
 
+#include <cmath>
+
 #include "fluidsdk/error_report.h"
 #include "fluidsdk/fluid_sdk.h"
 
 namespace fluidsdk {
 
-bool isFinite(NxReal v);
-bool isFinite(const NxVec3& v);
+inline bool isFinite(NxReal v) { return std::isfinite(v); }
+inline bool isFinite(const NxVec3& v) { return isFinite(v.x) && isFinite(v.y) && isFinite(v.z); }
 bool isRigidPose(const NxMat34& pose);
 
 bool checkSdkDesc(const NxPhysicsSDKDesc& desc, const ErrorReport& report);

@@ -60,6 +60,7 @@ FluidParameters deriveFluidParameters(const NxFluidDesc& desc)
     // The colour field falls from 1 to 0 across about one kernel radius at a free surface.
     p.surfaceThreshold = static_cast<float>(0.3 / h);
     fillFreeSurfaceTable(p);
+    fillWallTable(p);
     return p;
 }
 

@@ -9,6 +9,9 @@
 
 namespace fluidsdk {
 
+// Steps of the wall table (FluidParameters::wallFill).
+constexpr int kWallTableSteps = 256;
+
 struct FluidParameters {
     float spacing = 0; // s = 1 / restParticlesPerMeter
     float kernelRadius = 0; // h
@@ -34,6 +37,11 @@ struct FluidParameters {
     // steps of 1 / freeSurfaceTableScale.
     std::array<float, kFreeSurfaceTableSteps + 1> freeSurfaceShare {};
     float freeSurfaceTableScale = 0;
+    // The share of the kernel left in the fluid beside a shape, 1 - share beyond a flat surface,
+    // and the gradient of its logarithm away from the shape, against the distance to the shape in
+    // steps of 1 / wallTableScale (kernel_share.h).
+    std::array<float, kWallTableSteps + 1> wallFill {}, wallLogSlope {};
+    float wallTableScale = 0;
 };
 
 FluidParameters deriveFluidParameters(const NxFluidDesc& desc);

@@ -35,12 +35,6 @@ double relativeGradient(double distance, double s, double h, double latticeSum)
 
 } // namespace
 
-HalfSpaceShare halfSpaceShare(float distance, const FluidParameters& p)
-{
-    const Share t = layerSum(distance, p.spacing, p.kernelRadius, p.latticeKernelSum);
-    return {static_cast<float>(t.share), static_cast<float>(t.slope)};
-}
-
 void fillFreeSurfaceTable(FluidParameters& p)
 {
     const double s = p.spacing, h = p.kernelRadius, latticeSum = p.latticeKernelSum;
@@ -64,6 +58,17 @@ void fillFreeSurfaceTable(FluidParameters& p)
             (relativeGradient(mid, s, h, latticeSum) > ratio ? near : far) = mid;
         }
         p.freeSurfaceShare[k] = static_cast<float>(layerSum(0.5 * (near + far), s, h, latticeSum).share);
+    }
+}
+
+void fillWallTable(FluidParameters& p)
+{
+    p.wallTableScale = static_cast<float>(kWallTableSteps / static_cast<double>(p.kernelRadius));
+    for (int k = 0; k <= kWallTableSteps; ++k) {
+        const double distance = static_cast<double>(p.kernelRadius) * k / kWallTableSteps;
+        const Share t = layerSum(distance, p.spacing, p.kernelRadius, p.latticeKernelSum);
+        p.wallFill[k] = static_cast<float>(1 - t.share);
+        p.wallLogSlope[k] = static_cast<float>(-t.slope / (1 - t.share));
     }
 }
 

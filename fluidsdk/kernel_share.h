@@ -14,8 +14,26 @@ struct HalfSpaceShare {
     float slope; // d share / d distance, never positive
 };
 
-// The share beyond a surface at distance d (clamped to >= 0) from the particle.
-HalfSpaceShare halfSpaceShare(float distance, const FluidParameters& params);
+// Fills FluidParameters::wallFill and wallLogSlope, the share beyond a shape's surface, out to
+// the kernel radius.
+void fillWallTable(FluidParameters& params);
+
+struct WallShare {
+    float fill; // 1 - share beyond the surface
+    float logSlope; // -d log(fill) / d distance, never negative
+};
+
+// The shape's share at distance d >= 0 from the particle (linear in the table; the share itself
+// is a sum of a few polynomials, too slow to evaluate for every particle beside a shape).
+inline WallShare wallShare(const FluidParameters& p, float distance)
+{
+    const float t = distance * p.wallTableScale;
+    if (!(t < static_cast<float>(kWallTableSteps)))
+        return {1.0f, 0.0f};
+    const int k = t > 0 ? static_cast<int>(t) : 0;
+    const float f = t > 0 ? t - static_cast<float>(k) : 0.0f;
+    return {p.wallFill[k] + f * (p.wallFill[k + 1] - p.wallFill[k]), p.wallLogSlope[k] + f * (p.wallLogSlope[k + 1] - p.wallLogSlope[k])};
+}
 
 // The table of FluidParameters::freeSurfaceShare: for a free surface at distance d, the share
 // beyond it against its relative gradient |slope| / (1 - share), which falls from its largest value

@@ -77,10 +77,9 @@ void computeWallTerms(
                 NxVec3 normal;
                 if (!surfaceDistance(shape, x, reach, distance, normal))
                     continue;
-                const HalfSpaceShare t = halfSpaceShare(distance, params);
-                fill *= 1 - t.share;
-                // The share grows towards the shape (slope <= 0 along the outward normal).
-                gradient += normal * (-t.slope / (1 - t.share));
+                const WallShare t = wallShare(params, distance);
+                fill *= t.fill;
+                gradient += normal * t.logSlope;
             }
             store.wallFill[i] = fill;
             store.wallFillGradientX[i] = gradient.x;
