@@ -10,7 +10,8 @@ namespace fluidsdk {
 
 namespace {
 
-constexpr unsigned kDigitBits = 11;
+// Twelve bits: the demo's keys (23 or 24 bits) sort in two passes, with counts that fit the L1 cache.
+constexpr unsigned kDigitBits = 12;
 constexpr std::uint32_t kDigits = 1u << kDigitBits;
 // Coordinates are clamped so every relative coordinate fits its bit field.
 constexpr float kCellLimit = 1 << 18;
