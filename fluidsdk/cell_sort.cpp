@@ -25,9 +25,13 @@ unsigned bitsFor(std::uint64_t maxValue)
     return bits;
 }
 
-std::int64_t cellOf(float v, float inverse, float limit)
+// floor() by truncation and a correction: the same value, but a loop of it compiles to vector
+// instructions on the baseline instruction set, which has no vector floor.
+std::int32_t cellOf(float v, float inverse, float limit)
 {
-    return static_cast<std::int64_t>(std::floor(std::clamp(v * inverse, -limit, limit)));
+    const float c = std::clamp(v * inverse, -limit, limit);
+    const std::int32_t truncated = static_cast<std::int32_t>(c);
+    return truncated - (c < static_cast<float>(truncated));
 }
 
 void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits)
