@@ -219,6 +219,15 @@ std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCou
         --firstPlane;
     const CollisionShape* planes = shapes + firstPlane;
     const std::size_t planeCount = shapeCount - firstPlane;
+    // The move's box, grown by the distance, must meet a bounded shape's box. Formed again
+    // whenever a contact moves the end point.
+    const float r = response.distance;
+    NxVec3 low, high;
+    const auto growMoveBox = [&] {
+        low = {std::min(p0.x, p1.x) - r, std::min(p0.y, p1.y) - r, std::min(p0.z, p1.z) - r};
+        high = {std::max(p0.x, p1.x) + r, std::max(p0.y, p1.y) + r, std::max(p0.z, p1.z) + r};
+    };
+    growMoveBox();
     for (int round = 0; round < kRounds; ++round) {
         for (std::size_t k = 0; k < shapeCount; ++k) {
             const CollisionShape& s = shapes[k];
@@ -227,17 +236,15 @@ std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCou
             if (s.type == NX_SHAPE_PLANE) {
                 hit = resolvePlane(s, response.distance, p1, n);
             } else {
-                // The move's box, grown by the distance, must meet the shape's.
-                const float r = response.distance;
-                if (std::min(p0.x, p1.x) - r > s.boundsMax.x || std::max(p0.x, p1.x) + r < s.boundsMin.x
-                    || std::min(p0.y, p1.y) - r > s.boundsMax.y || std::max(p0.y, p1.y) + r < s.boundsMin.y
-                    || std::min(p0.z, p1.z) - r > s.boundsMax.z || std::max(p0.z, p1.z) + r < s.boundsMin.z)
+                if (low.x > s.boundsMax.x || high.x < s.boundsMin.x || low.y > s.boundsMax.y || high.y < s.boundsMin.y
+                    || low.z > s.boundsMax.z || high.z < s.boundsMin.z)
                     continue;
                 hit = s.type == NX_SHAPE_SPHERE ? resolveSphere(s, response.distance, p0, p1, n)
                                                 : resolveBox(s, response.distance, p0, p1, n, planes, planeCount);
             }
             if (!hit)
                 continue;
+            growMoveBox();
             respond(s, response, p1, n, v);
             normal = n;
             flags |= s.dynamic ? NX_FP_COLLISION_WITH_DYNAMIC : NX_FP_COLLISION_WITH_STATIC;
