@@ -12,6 +12,8 @@ namespace {
 
 // Twelve bits: the demo's keys (23 or 24 bits) sort in two passes, with counts that fit the L1 cache.
 constexpr unsigned kDigitBits = 12;
+// Particles per work item of the key and gather loops.
+constexpr std::size_t kChunk = 4096;
 constexpr std::uint32_t kDigits = 1u << kDigitBits;
 // Coordinates are clamped so every relative coordinate fits its bit field.
 constexpr float kCellLimit = 1 << 18;
@@ -68,17 +70,19 @@ void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits)
     }
 }
 
-template <typename T> void gather(const AlignedArray<T>& from, AlignedArray<T>& to, const std::uint32_t* order, std::size_t n)
+// to[first + k] = from[order[first + k]] for k < count.
+template <typename T>
+void gather(const AlignedArray<T>& from, AlignedArray<T>& to, const std::uint32_t* order, std::size_t first, std::size_t count)
 {
     const T* src = from.data();
     T* dst = to.data();
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = first; i < first + count; ++i)
         dst[i] = src[order[i]];
 }
 
 } // namespace
 
-CellLayout sortByCell(ParticleStore& store, float cellSize)
+CellLayout sortByCell(ParticleStore& store, float cellSize, const WorkSplitter& splitter)
 {
     CellLayout layout;
     const std::size_t n = store.count;
@@ -109,25 +113,31 @@ CellLayout sortByCell(ParticleStore& store, float cellSize)
     const unsigned bitsX = bitsFor(static_cast<std::uint64_t>(maxX - minX));
     const unsigned shiftRow = bitsX;
 
+    const std::size_t chunks = (n + kChunk - 1) / kChunk;
     std::uint64_t* keys = store.keys.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t rz = static_cast<std::uint64_t>(cellOf(s.z[i], inverseCell, kCellLimit) - baseCellZ);
-        const std::uint64_t ry = static_cast<std::uint64_t>(cellOf(s.y[i], inverseCell, kCellLimit) - baseCellY);
-        const std::uint64_t qx = static_cast<std::uint64_t>(cellOf(s.x[i], inverseQuant, kQuantLimit) - minX);
-        keys[i] = (rowKeyOf(rz, ry, layout.bitsY) << shiftRow) | qx;
-        store.order[i] = static_cast<std::uint32_t>(i);
-    }
+    splitter.run(chunks, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin * kChunk; i < std::min(n, end * kChunk); ++i) {
+            const std::uint64_t rz = static_cast<std::uint64_t>(cellOf(s.z[i], inverseCell, kCellLimit) - baseCellZ);
+            const std::uint64_t ry = static_cast<std::uint64_t>(cellOf(s.y[i], inverseCell, kCellLimit) - baseCellY);
+            const std::uint64_t qx = static_cast<std::uint64_t>(cellOf(s.x[i], inverseQuant, kQuantLimit) - minX);
+            keys[i] = (rowKeyOf(rz, ry, layout.bitsY) << shiftRow) | qx;
+            store.order[i] = static_cast<std::uint32_t>(i);
+        }
+    });
     radixSort(store, n, bitsZ + layout.bitsY + bitsX);
 
     const std::uint32_t* order = store.order.data();
-    gather(s.x, store.reordered.x, order, n);
-    gather(s.y, store.reordered.y, order, n);
-    gather(s.z, store.reordered.z, order, n);
-    gather(s.vx, store.reordered.vx, order, n);
-    gather(s.vy, store.reordered.vy, order, n);
-    gather(s.vz, store.reordered.vz, order, n);
-    gather(s.life, store.reordered.life, order, n);
-    gather(s.id, store.reordered.id, order, n);
+    splitter.run(chunks, 1, [&](std::size_t begin, std::size_t end) {
+        const std::size_t first = begin * kChunk, count = std::min(n, end * kChunk) - first;
+        gather(s.x, store.reordered.x, order, first, count);
+        gather(s.y, store.reordered.y, order, first, count);
+        gather(s.z, store.reordered.z, order, first, count);
+        gather(s.vx, store.reordered.vx, order, first, count);
+        gather(s.vy, store.reordered.vy, order, first, count);
+        gather(s.vz, store.reordered.vz, order, first, count);
+        gather(s.life, store.reordered.life, order, first, count);
+        gather(s.id, store.reordered.id, order, first, count);
+    });
     std::swap(store.state, store.reordered);
 
     // Rows, and slabs of whole z layers of at least kSlabParticles particles.

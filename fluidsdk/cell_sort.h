@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fluidsdk/parallel.h"
 #include "fluidsdk/particle_store.h"
 
 namespace fluidsdk {
@@ -25,7 +26,7 @@ inline constexpr std::size_t kSlabParticles = 512;
 
 // Sorts store.state by key (gathering into store.reordered and swapping), fills quantX, rowStart,
 // rowKey and slabRow. Positions must be finite.
-CellLayout sortByCell(ParticleStore& store, float cellSize);
+CellLayout sortByCell(ParticleStore& store, float cellSize, const WorkSplitter& splitter);
 
 // Row key of relative cell coordinates.
 inline std::uint64_t rowKeyOf(std::uint64_t relZ, std::uint64_t relY, unsigned bitsY) { return (relZ << bitsY) | relY; }

@@ -123,7 +123,7 @@ void Fluid::step(const FluidStepContext& context)
 
 void Fluid::computeAccelerations(const FluidStepContext& context)
 {
-    const CellLayout layout = sortByCell(store_, params_.kernelRadius);
+    const CellLayout layout = sortByCell(store_, params_.kernelRadius, context.splitter);
     computeWallTerms(*context.shapes, store_, params_, context.splitter);
     computeSphAccelerations(*context.sphKernels, store_, layout, params_, context.splitter);
 }

@@ -165,7 +165,7 @@ protected:
         add(5, 5, 5);
         add(-5, 1, -5);
         add(-5 + h, 1, -5);
-        layout = sortByCell(store, params.kernelRadius);
+        layout = sortByCell(store, params.kernelRadius, WorkSplitter(nullptr));
         CollisionShape plane {};
         plane.type = NX_SHAPE_PLANE;
         plane.planeNormal = {0, 1, 0};
