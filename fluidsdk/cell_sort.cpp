@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace fluidsdk {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr unsigned kDigitBits = 12;
 // Particles per work item of the key and gather loops.
 constexpr std::size_t kChunk = 4096;
+// The radix sort splits the keys into at most this many parts, each with its own digit counts.
+constexpr std::size_t kRadixParts = 8;
 constexpr std::uint32_t kDigits = 1u << kDigitBits;
 // Coordinates are clamped so every relative coordinate fits its bit field.
 constexpr float kCellLimit = 1 << 18;
@@ -36,30 +39,49 @@ std::int32_t cellOf(float v, float inverse, float limit)
     return truncated - (c < static_cast<float>(truncated));
 }
 
-void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits)
+// Each pass counts the digits of every part of the keys, gives each part its slots (digit by
+// digit, the parts in order, so the sort stays stable) and moves the parts' keys at once.
+void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits, const WorkSplitter& splitter)
 {
     std::uint64_t* keys = s.keys.data();
     std::uint64_t* keysOut = s.keysScratch.data();
     std::uint32_t* order = s.order.data();
     std::uint32_t* orderOut = s.orderScratch.data();
-    std::uint32_t counts[kDigits];
+    // Without workers, one part: the per-part counts would only cost time.
+    const std::size_t parts = splitter.parallel() ? std::clamp<std::size_t>(n / kChunk, 1, kRadixParts) : 1;
+    const std::size_t partSize = (n + parts - 1) / parts;
+    std::vector<std::uint32_t> counts(parts * kDigits); // a row of digits per part
+    const auto digitOf = [&](std::size_t i, unsigned shift) { return (keys[i] >> shift) & (kDigits - 1); };
     for (unsigned shift = 0; shift < totalBits; shift += kDigitBits) {
-        std::memset(counts, 0, sizeof counts);
-        for (std::size_t i = 0; i < n; ++i)
-            ++counts[(keys[i] >> shift) & (kDigits - 1)];
-        if (counts[(keys[0] >> shift) & (kDigits - 1)] == n)
-            continue; // one digit: already ordered
+        splitter.run(parts, 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t p = begin; p < end; ++p) {
+                std::uint32_t* c = counts.data() + p * kDigits;
+                std::fill(c, c + kDigits, 0u);
+                for (std::size_t i = p * partSize; i < std::min(n, (p + 1) * partSize); ++i)
+                    ++c[digitOf(i, shift)];
+            }
+        });
         std::uint32_t sum = 0;
-        for (std::uint32_t& c : counts) {
-            const std::uint32_t c0 = c;
-            c = sum;
-            sum += c0;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t slot = counts[(keys[i] >> shift) & (kDigits - 1)]++;
-            keysOut[slot] = keys[i];
-            orderOut[slot] = order[i];
-        }
+        for (std::size_t d = 0; d < kDigits; ++d)
+            for (std::size_t p = 0; p < parts; ++p) {
+                const std::uint32_t c = counts[p * kDigits + d];
+                counts[p * kDigits + d] = sum;
+                sum += c;
+            }
+        // One digit: already ordered.
+        const std::size_t first = digitOf(0, shift);
+        if ((first + 1 < kDigits ? counts[first + 1] : sum) - counts[first] == n)
+            continue;
+        splitter.run(parts, 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t p = begin; p < end; ++p) {
+                std::uint32_t* c = counts.data() + p * kDigits;
+                for (std::size_t i = p * partSize; i < std::min(n, (p + 1) * partSize); ++i) {
+                    const std::uint32_t slot = c[digitOf(i, shift)]++;
+                    keysOut[slot] = keys[i];
+                    orderOut[slot] = order[i];
+                }
+            }
+        });
         std::swap(keys, keysOut);
         std::swap(order, orderOut);
     }
@@ -124,7 +146,7 @@ CellLayout sortByCell(ParticleStore& store, float cellSize, const WorkSplitter& 
             store.order[i] = static_cast<std::uint32_t>(i);
         }
     });
-    radixSort(store, n, bitsZ + layout.bitsY + bitsX);
+    radixSort(store, n, bitsZ + layout.bitsY + bitsX, splitter);
 
     const std::uint32_t* order = store.order.data();
     splitter.run(chunks, 1, [&](std::size_t begin, std::size_t end) {
