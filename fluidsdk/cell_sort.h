@@ -25,7 +25,8 @@ struct CellLayout {
 inline constexpr std::size_t kSlabParticles = 512;
 
 // Sorts store.state by key (gathering into store.reordered and swapping), fills quantX, rowStart,
-// rowKey and slabRow. Positions must be finite.
+// rowKey and slabRow. Positions must be finite. The keys, the radix passes and the gathers are
+// spread over splitter's workers; the order does not depend on how many there are.
 CellLayout sortByCell(ParticleStore& store, float cellSize, const WorkSplitter& splitter);
 
 // Row key of relative cell coordinates.
