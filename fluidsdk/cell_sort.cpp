@@ -5,19 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace fluidsdk {
 
 namespace {
 
-// Twelve bits: the demo's keys (23 or 24 bits) sort in two passes, with counts that fit the L1 cache.
 constexpr unsigned kDigitBits = 12;
-// Particles per work item of the key and gather loops.
-constexpr std::size_t kChunk = 4096;
-// The radix sort splits the keys into at most this many parts, each with its own digit counts.
-constexpr std::size_t kRadixParts = 8;
-constexpr std::uint32_t kDigits = 1u << kDigitBits;
+constexpr std::size_t kDigits = kRadixDigits;
+static_assert(kDigits == std::size_t {1} << kDigitBits);
 // Coordinates are clamped so every relative coordinate fits its bit field.
 constexpr float kCellLimit = 1 << 18;
 constexpr float kQuantLimit = 1 << 22;
@@ -48,9 +43,9 @@ void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits, const WorkSp
     std::uint32_t* order = s.order.data();
     std::uint32_t* orderOut = s.orderScratch.data();
     // Without workers, one part: the per-part counts would only cost time.
-    const std::size_t parts = splitter.parallel() ? std::clamp<std::size_t>(n / kChunk, 1, kRadixParts) : 1;
+    const std::size_t parts = splitter.parallel() ? radixParts(n) : 1;
     const std::size_t partSize = (n + parts - 1) / parts;
-    std::vector<std::uint32_t> counts(parts * kDigits); // a row of digits per part
+    AlignedArray<std::uint32_t>& counts = s.digitCounts; // a row of digits per part
     const auto digitOf = [&](std::size_t i, unsigned shift) { return (keys[i] >> shift) & (kDigits - 1); };
     for (unsigned shift = 0; shift < totalBits; shift += kDigitBits) {
         splitter.run(parts, 1, [&](std::size_t begin, std::size_t end) {
@@ -135,10 +130,10 @@ CellLayout sortByCell(ParticleStore& store, float cellSize, const WorkSplitter& 
     const unsigned bitsX = bitsFor(static_cast<std::uint64_t>(maxX - minX));
     const unsigned shiftRow = bitsX;
 
-    const std::size_t chunks = (n + kChunk - 1) / kChunk;
+    const std::size_t chunks = (n + kSortChunk - 1) / kSortChunk;
     std::uint64_t* keys = store.keys.data();
     splitter.run(chunks, 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin * kChunk; i < std::min(n, end * kChunk); ++i) {
+        for (std::size_t i = begin * kSortChunk; i < std::min(n, end * kSortChunk); ++i) {
             const std::uint64_t rz = static_cast<std::uint64_t>(cellOf(s.z[i], inverseCell, kCellLimit) - baseCellZ);
             const std::uint64_t ry = static_cast<std::uint64_t>(cellOf(s.y[i], inverseCell, kCellLimit) - baseCellY);
             const std::uint64_t qx = static_cast<std::uint64_t>(cellOf(s.x[i], inverseQuant, kQuantLimit) - minX);
@@ -150,7 +145,7 @@ CellLayout sortByCell(ParticleStore& store, float cellSize, const WorkSplitter& 
 
     const std::uint32_t* order = store.order.data();
     splitter.run(chunks, 1, [&](std::size_t begin, std::size_t end) {
-        const std::size_t first = begin * kChunk, count = std::min(n, end * kChunk) - first;
+        const std::size_t first = begin * kSortChunk, count = std::min(n, end * kSortChunk) - first;
         gather(s.x, store.reordered.x, order, first, count);
         gather(s.y, store.reordered.y, order, first, count);
         gather(s.z, store.reordered.z, order, first, count);

@@ -4,6 +4,7 @@
 // range only: the domain is open and no grid is ever allocated over it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,15 @@ struct CellLayout {
 
 // A slab takes z layers until it holds at least this many particles.
 inline constexpr std::size_t kSlabParticles = 512;
+
+// Particles per work item of the sort's per-particle loops.
+inline constexpr std::size_t kSortChunk = 4096;
+// Twelve-bit radix digits: the demo's keys (23 or 24 bits) sort in two passes, with counts that
+// fit the L1 cache.
+inline constexpr std::size_t kRadixDigits = 4096;
+// With workers, the radix sort splits n keys into this many parts, each with its own row of
+// digit counts in ParticleStore::digitCounts.
+inline std::size_t radixParts(std::size_t n) { return std::clamp<std::size_t>(n / kSortChunk, 1, 4); }
 
 // Sorts store.state by key (gathering into store.reordered and swapping), fills quantX, rowStart,
 // rowKey and slabRow. Positions must be finite. The keys, the radix passes and the gathers are

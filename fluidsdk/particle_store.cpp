@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "fluidsdk/cell_sort.h"
+
 namespace fluidsdk {
 
 namespace {
@@ -62,6 +64,7 @@ ParticleStore::ParticleStore(std::size_t capacity)
     , slabRow(capacity + 2)
     , windows(capacity * 2 * kWindowsPerParticle)
     , windowCount(capacity)
+    , digitCounts(radixParts(capacity) * kRadixDigits)
     , freeIds(capacity)
     , capacity_(capacity)
 {
@@ -74,7 +77,7 @@ std::size_t ParticleStore::bytes() const
 {
     return state.bytes() + reordered.bytes() + density.bytes() * 21 + pairCount.bytes() + collisionFlags.bytes() + keys.bytes() * 2
         + order.bytes() * 2 + quantX.bytes() + rowStart.bytes() + rowKey.bytes() + slabRow.bytes() + windows.bytes() + windowCount.bytes()
-        + freeIds.bytes();
+        + digitCounts.bytes() + freeIds.bytes();
 }
 
 std::size_t ParticleStore::ageAndRemove(double dt)

@@ -56,6 +56,7 @@ public:
     AlignedArray<std::uint32_t> slabRow;
     AlignedArray<std::uint32_t> windows; // kWindowsPerParticle (begin, end) pairs per particle
     AlignedArray<std::uint8_t> windowCount; // how many of them are in use
+    AlignedArray<std::uint32_t> digitCounts; // the radix sort's digit counts, a row per part
 
     // Particle ids not in use, popped from the top.
     AlignedArray<std::uint32_t> freeIds;
