@@ -10,9 +10,6 @@ namespace fluidsdk {
 
 namespace {
 
-constexpr unsigned kDigitBits = 12;
-constexpr std::size_t kDigits = kRadixDigits;
-static_assert(kDigits == std::size_t {1} << kDigitBits);
 // Coordinates are clamped so every relative coordinate fits its bit field.
 constexpr float kCellLimit = 1 << 18;
 constexpr float kQuantLimit = 1 << 22;
@@ -46,30 +43,30 @@ void radixSort(ParticleStore& s, std::size_t n, unsigned totalBits, const WorkSp
     const std::size_t parts = splitter.parallel() ? radixParts(n) : 1;
     const std::size_t partSize = (n + parts - 1) / parts;
     AlignedArray<std::uint32_t>& counts = s.digitCounts; // a row of digits per part
-    const auto digitOf = [&](std::size_t i, unsigned shift) { return (keys[i] >> shift) & (kDigits - 1); };
-    for (unsigned shift = 0; shift < totalBits; shift += kDigitBits) {
+    const auto digitOf = [&](std::size_t i, unsigned shift) { return (keys[i] >> shift) & (kRadixDigits - 1); };
+    for (unsigned shift = 0; shift < totalBits; shift += kRadixDigitBits) {
         splitter.run(parts, 1, [&](std::size_t begin, std::size_t end) {
             for (std::size_t p = begin; p < end; ++p) {
-                std::uint32_t* c = counts.data() + p * kDigits;
-                std::fill(c, c + kDigits, 0u);
+                std::uint32_t* c = counts.data() + p * kRadixDigits;
+                std::fill(c, c + kRadixDigits, 0u);
                 for (std::size_t i = p * partSize; i < std::min(n, (p + 1) * partSize); ++i)
                     ++c[digitOf(i, shift)];
             }
         });
         std::uint32_t sum = 0;
-        for (std::size_t d = 0; d < kDigits; ++d)
+        for (std::size_t d = 0; d < kRadixDigits; ++d)
             for (std::size_t p = 0; p < parts; ++p) {
-                const std::uint32_t c = counts[p * kDigits + d];
-                counts[p * kDigits + d] = sum;
+                const std::uint32_t c = counts[p * kRadixDigits + d];
+                counts[p * kRadixDigits + d] = sum;
                 sum += c;
             }
-        // One digit: already ordered.
+        // One digit: already ordered. Part 0's row now holds where each digit's slots begin.
         const std::size_t first = digitOf(0, shift);
-        if ((first + 1 < kDigits ? counts[first + 1] : sum) - counts[first] == n)
+        if ((first + 1 < kRadixDigits ? counts[first + 1] : sum) - counts[first] == n)
             continue;
         splitter.run(parts, 1, [&](std::size_t begin, std::size_t end) {
             for (std::size_t p = begin; p < end; ++p) {
-                std::uint32_t* c = counts.data() + p * kDigits;
+                std::uint32_t* c = counts.data() + p * kRadixDigits;
                 for (std::size_t i = p * partSize; i < std::min(n, (p + 1) * partSize); ++i) {
                     const std::uint32_t slot = c[digitOf(i, shift)]++;
                     keysOut[slot] = keys[i];

@@ -29,7 +29,8 @@ inline constexpr std::size_t kSlabParticles = 512;
 inline constexpr std::size_t kSortChunk = 4096;
 // Twelve-bit radix digits: the demo's keys (23 or 24 bits) sort in two passes, with counts that
 // fit the L1 cache.
-inline constexpr std::size_t kRadixDigits = 4096;
+inline constexpr unsigned kRadixDigitBits = 12;
+inline constexpr std::size_t kRadixDigits = std::size_t {1} << kRadixDigitBits;
 // With workers, the radix sort splits n keys into this many parts, each with its own row of
 // digit counts in ParticleStore::digitCounts.
 inline std::size_t radixParts(std::size_t n) { return std::clamp<std::size_t>(n / kSortChunk, 1, 4); }
