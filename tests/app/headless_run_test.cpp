@@ -107,9 +107,12 @@ TEST_F(HeadlessRun, PhysicsOnlyRunNeedsNoOpenGl)
     ASSERT_EQ(run("/headless /run_mode=1 /max_time=1000 /width=320 /height=240", kNoEgl), 1) << "a drawing run cannot start without EGL";
     EXPECT_NE(readFile(dir / "err.txt").find("Graphics drivers detection failed"), std::string::npos) << readFile(dir / "err.txt");
 
-    ASSERT_EQ(
-        run("/headless /disable_scene_rendering /run_mode=1 /max_time=2000 /log_score /results_json=results.json /width=320 /height=240",
-            kNoEgl),
+    // The score counts a tenth of a point per step: the run is stretched with the test time scale so
+    // that a sanitizer build, several times slower, still takes the ten steps of a point.
+    const std::string maxTime = std::to_string(scaledWait(2000));
+    ASSERT_EQ(run("/headless /disable_scene_rendering /run_mode=1 /max_time=" + maxTime
+                      + " /log_score /results_json=results.json /width=320 /height=240",
+                  kNoEgl),
         0)
         << readFile(dir / "err.txt");
     const std::string log = readFile(dir / "Cascadium_log.txt");
