@@ -26,6 +26,23 @@ template <typename T> const T* element(const T* base, NxU32 stride, std::size_t 
     return reinterpret_cast<const T*>(reinterpret_cast<const char*>(base) + stride * i);
 }
 
+// A particle that carries fluid above it keeps half a rest spacing from planes, where the rest
+// lattice's bottom layer lies; a lone or spray particle, at or below rest density, keeps the
+// collision distance. Nothing else holds the bottom layer: the wall's share stands for layers
+// that stay put inside the wall (wall_boundary.h), so a bottom layer that sinks barely changes its
+// own density while the layer above loses part of it, and the fluid's energy falls all the way to
+// the collision distance; the column above then stands short of its equation of state. The
+// distance rises over the first 2 % of compression, so that a particle touching down is lifted
+// by its load, not by the first neighbour it meets.
+constexpr float kHeldLayerCompression = 0.02f;
+
+float planeDistance(const FluidParameters& p, float density)
+{
+    const float compression = (density - p.restDensity) / (kHeldLayerCompression * p.restDensity);
+    const float held = std::max(0.0f, 0.5f * p.spacing - p.collisionDistance);
+    return p.collisionDistance + held * std::clamp(compression, 0.0f, 1.0f);
+}
+
 } // namespace
 
 Fluid::Fluid(Scene& scene, const NxFluidDesc& desc, float timeScale, const ErrorReport& report)
@@ -136,7 +153,8 @@ void Fluid::integrate(const FluidStepContext& context, std::size_t begin, std::s
     const float damping = std::max(0.0f, 1.0f - p.damping * dt);
     const float maxSpeed = p.motionLimit / dt;
     const bool sph = p.particleInteraction;
-    const CollisionResponse response {p.collisionDistance, p.restitutionStatic, p.frictionStatic, p.restitutionDynamic, p.frictionDynamic};
+    CollisionResponse response {
+        p.collisionDistance, p.collisionDistance, p.restitutionStatic, p.frictionStatic, p.restitutionDynamic, p.frictionDynamic};
     const std::vector<CollisionShape>& shapes = *context.shapes;
     for (std::size_t i = begin; i < end; ++i) {
         const NxVec3 p0 {s.x[i], s.y[i], s.z[i]};
@@ -158,6 +176,8 @@ void Fluid::integrate(const FluidStepContext& context, std::size_t begin, std::s
             v *= maxSpeed / std::sqrt(speed2);
         NxVec3 p1 = p0 + v * dt;
         NxVec3 normal {0, 0, 0};
+        if (sph)
+            response.planeDistance = planeDistance(p, store_.density[i]);
         const std::uint32_t flags = collideParticle(shapes.data(), shapes.size(), response, p0, p1, v, normal);
         if (!isFinite(p1) || !isFinite(v)) {
             // Never expected; keep the last good position and let the particle go next step.

@@ -234,7 +234,7 @@ std::uint32_t collideParticle(const CollisionShape* shapes, std::size_t shapeCou
             NxVec3 n;
             bool hit;
             if (s.type == NX_SHAPE_PLANE) {
-                hit = resolvePlane(s, response.distance, p1, n);
+                hit = resolvePlane(s, response.planeDistance, p1, n);
             } else {
                 if (low.x > s.boundsMax.x || high.x < s.boundsMin.x || low.y > s.boundsMax.y || high.y < s.boundsMin.y
                     || low.z > s.boundsMax.z || high.z < s.boundsMin.z)

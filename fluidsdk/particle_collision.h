@@ -2,7 +2,8 @@
 // by the collision distance, so no speed carries it through; a particle that starts inside (a
 // moving body, an emitter buried in its carrier) is pushed out to the nearest surface. Velocity
 // relative to the shape keeps restitution times its normal part (above a bounce threshold) and
-// loses tangential speed to Coulomb friction.
+// loses tangential speed to Coulomb friction. Planes may be kept at a larger distance than the
+// other shapes (CollisionResponse::planeDistance).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,10 @@ struct CollisionShape {
 
 struct CollisionResponse {
     float distance;
+    // Kept from planes instead, at least distance. Only planes: a particle found inside a sphere or
+    // box is pushed out to its nearest surface, so a distance that grew between steps could push
+    // it out through the far side of a thin box; a plane has one side.
+    float planeDistance;
     float restitutionStatic, frictionStatic, restitutionDynamic, frictionDynamic;
 };
 

@@ -366,7 +366,8 @@ inline TableValue freeSurfaceShare(const SphPassData& d, VF relativeGradient)
 // own position), and the free surface's share's derivative by G and by the sum, which the force
 // pass applies pair by pair through the derivatives of both. (Twice the shapes' push, the pressure
 // of a mirrored fluid, would hold a column's bottom layer off the collision distance, but it does
-// work around a path down a wall and back up the middle and drives a circulation there.)
+// work around a path down a wall and back up the middle and drives a circulation there; the
+// planes' contact holds that layer instead, fluid.cpp.)
 void finishDensity(const SphPassData& d, std::size_t begin, std::size_t end)
 {
     const float h2 = d.kernelRadius * d.kernelRadius;

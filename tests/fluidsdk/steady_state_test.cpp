@@ -94,23 +94,7 @@ double predictedHeight(int layers)
     return kStiffness / kGravity * std::log(1 + kGravity * sigma / (kStiffness * kRestDensity));
 }
 
-// Disabled until the floor holds its layer: the bottom layer still comes to
-// rest on the collision distance (0.017 m) instead of about half a spacing
-// above the floor, and the 5-layer column stands 5.5 % short (14 layers -1.9 %,
-// 2 layers -0.4 %, all settled). Why: the wall's share stands for layers that
-// stay put inside the wall (at -s/2, -3s/2, ...). When the bottom layer moves
-// down, its own density hardly changes (it nears the virtual layers as fast as
-// it leaves the real ones), while the layer above loses part of it; so the
-// fluid's energy falls all the way to the floor. A mirrored fluid would hold
-// the layer: there the bottom layer's image rises as the layer sinks, and the
-// layer above keeps its density. Remedies tried and not taken: the first
-// virtual layer as the particle's mirror image (stiff enough to ring at 0.02 s
-// steps), a contact share below half a spacing (holds the layer but makes thin
-// puddles over-dense, so they spread: 25 neighbours in the demo), twice the
-// push, on every shape or on planes only (does work around a closed path: the
-// columns never settle), mirror particles (30 % slower per step, and shallow
-// layers still needed the contact share).
-TEST(FluidSteadyState, DISABLED_SettledColumnsStandAsTallAsTheirEquationOfStateSays)
+TEST(FluidSteadyState, SettledColumnsStandAsTallAsTheirEquationOfStateSays)
 {
     // Deep and shallow: the floor and surface layers are a large share of the shallow one.
     for (const int layers : {14, 5, 2}) {
