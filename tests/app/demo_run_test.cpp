@@ -91,7 +91,10 @@ TEST_F(DemoRun, FailedDirectStartEndsWithTheReason)
 TEST_F(DemoRun, FinishedBenchmarkLogsItsTotalsAndScores)
 {
     const fs::path program = programWithShortLivedParticles(dir);
-    ProgramRun run(dir, "/nogui /run_mode=1 /max_time=2000 /log_score /noscore /disable_scene_rendering /width=320 /height=240", program);
+    // Stretched with the test time scale: a sanitizer build can take longer than 2 s for one step.
+    const std::string maxTime = std::to_string(scaledWait(2000));
+    ProgramRun run(
+        dir, "/nogui /run_mode=1 /max_time=" + maxTime + " /log_score /noscore /disable_scene_rendering /width=320 /height=240", program);
     ASSERT_EQ(run.exitStatus(120), 0) << run.standardError();
 
     const std::string log = readFile(dir / "Cascadium_log.txt");
@@ -121,8 +124,8 @@ TEST_F(DemoRun, FinishedBenchmarkLogsItsTotalsAndScores)
     const std::string scores = readFile(dir / "Cascadium-Scores.txt");
     EXPECT_EQ(scores.rfind("\r\n"), scores.size() - 2) << scores;
     EXPECT_EQ(std::count(scores.begin(), scores.end(), '\n'), 1) << scores;
-    EXPECT_NE(scores.find(" - [Score=" + std::to_string(global)
-                  + "] - [DurationInMs=2000] - [Resolution=320x240] - [MSAA=0X] - "
+    EXPECT_NE(scores.find(" - [Score=" + std::to_string(global) + "] - [DurationInMs=" + maxTime
+                  + "] - [Resolution=320x240] - [MSAA=0X] - "
                     "[Mode=Windowed] - GPU Temp Max=0.0\xB0"
                     "C - GPU VDDC Current Max=0.0A - Cascadium 1.4.0 - [Date="),
         std::string::npos)

@@ -76,11 +76,7 @@ public:
     int pid() const { return pid_; }
     // The program's visible window (empty when none shows within 20 s, times
     // the test time scale, as every wait below).
-    std::string window() const
-    {
-        return commandOutput("timeout " + std::to_string(scaledWait(20)) + " xdotool search --sync --onlyvisible --pid "
-            + std::to_string(pid_) + " | head -1");
-    }
+    std::string window() const { return visibleWindowOf(pid_, scaledWait(20)); }
     // Window title once it starts with prefix (empty when it does not within 20 s).
     std::string titleStartingWith(const std::string& prefix) const
     {

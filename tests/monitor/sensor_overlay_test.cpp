@@ -73,8 +73,7 @@ Murvane_nsp::mvImage screenshotOfRun(bool withPublisher)
     const pid_t program = spawn(
         "env CASCADIUM_GPUZ_NAME=" + shm + " " CASCADIUM_BIN_DIR "/cascadium /nogui /run_mode=2 /width=800 /height=600 >out.txt 2>err.txt",
         dir.path());
-    const std::string window = commandOutput("timeout " + std::to_string(scaledWait(20)) + " xdotool search --sync --onlyvisible --pid "
-        + std::to_string(program) + " | head -1");
+    const std::string window = visibleWindowOf(program, scaledWait(20));
     for (int second = 1; second <= 5; ++second) {
         std::this_thread::sleep_for(scaledWait(1s));
         dir.write(h + "temp1_input", std::to_string(50000 + 3000 * second) + "\n");

@@ -165,11 +165,7 @@ protected:
     }
 
     // The program's visible window.
-    std::string demoWindow()
-    {
-        std::string window = commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_));
-        return window.substr(0, window.find('\n'));
-    }
+    std::string demoWindow() { return visibleWindowOf(pid_, 60); }
 
     // Presses F9 until the first screenshot exists, then ends the run with
     // Escape; the decoded screenshot.
@@ -273,9 +269,8 @@ bool logoGreen(const std::uint8_t* p) { return p[1] > 120 && p[1] > p[0] + 60 &&
 TEST_F(ProgramRun, StabilityRunWritesTheLitSceneOnF9)
 {
     start({"/nogui", "/nofullscreen", "/width=800", "/height=600", "/run_mode=2"}, {"CASCADIUM_MESSAGES=stderr"});
-    std::string window = commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_));
+    const std::string window = demoWindow();
     ASSERT_FALSE(window.empty()) << "no demo window";
-    window = window.substr(0, window.find('\n'));
     const std::string shot = dir_ + "/cascadium_000000.jpg";
     // F9 until the first frame after the set-up has been drawn and saved.
     for (int attempt = 0; attempt < 60 && !fs::exists(shot); ++attempt) {
